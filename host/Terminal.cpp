@@ -1,0 +1,343 @@
+// The terminal front end. The screen is drawn kilo-style: the model's
+// video memory is compared with what the terminal shows, and only the
+// difference is sent, in one write. Keys are decoded from the terminal's
+// escape sequences into BIOS key words (scan code << 8 | character).
+#include "host/Terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <ctype.h>
+#include <string.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "runtime/system.h"
+
+namespace {
+
+// Code page 437 as Unicode.
+const char16_t Cp437[256] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640,
+    0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193,
+    0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026,
+    0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F, 0x0030, 0x0031, 0x0032, 0x0033,
+    0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F, 0x0040,
+    0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047, 0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D,
+    0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A,
+    0x005B, 0x005C, 0x005D, 0x005E, 0x005F, 0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074,
+    0x0075, 0x0076, 0x0077, 0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302, 0x00C7, 0x00FC,
+    0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4,
+    0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
+    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF,
+    0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561,
+    0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C,
+    0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584,
+    0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398,
+    0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7,
+    0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+// The VGA text palette.
+const uint8_t Palette[16][3] = {{0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
+                                {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
+                                {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+                                {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
+
+bool Active;
+bool InputIsTerminal;
+bool InputEnded;
+termios SavedTermios;
+// What the terminal shows: character and attribute per cell; 0xFFFF = unknown.
+uint16_t Shown[50 * 80];
+int ShownRows;
+std::string Out;
+
+void Append(const char* s) { Out += s; }
+
+void AppendUtf8(char16_t c) {
+  if (c < 0x80) {
+    Out += (char)c;
+  } else if (c < 0x800) {
+    Out += (char)(0xC0 | (c >> 6));
+    Out += (char)(0x80 | (c & 0x3F));
+  } else {
+    Out += (char)(0xE0 | (c >> 12));
+    Out += (char)(0x80 | ((c >> 6) & 0x3F));
+    Out += (char)(0x80 | (c & 0x3F));
+  }
+}
+
+void Flush() {
+  size_t done = 0;
+  while (done < Out.size()) {
+    ssize_t n = write(STDOUT_FILENO, Out.data() + done, Out.size() - done);
+    if (n <= 0) break;
+    done += (size_t)n;
+  }
+  Out.clear();
+}
+
+void AppendAttr(uint8_t attr) {
+  int fore = attr & 15, back = attr >> 4;
+  bool blink = false;
+  if (ModelBlinking()) {
+    blink = (back & 8) != 0;
+    back &= 7;
+  }
+  char buf[80];
+  snprintf(buf, sizeof buf, "\x1b[0;%s38;2;%d;%d;%d;48;2;%d;%d;%dm", blink ? "5;" : "", Palette[fore][0],
+           Palette[fore][1], Palette[fore][2], Palette[back][0], Palette[back][1], Palette[back][2]);
+  Append(buf);
+}
+
+void Draw() {
+  if (!Active) return;
+  int rows = ModelRows();
+  if (rows > 50) rows = 50;
+  if (rows != ShownRows) {
+    for (uint16_t& c : Shown) c = 0xFFFF;
+    Append("\x1b[0m\x1b[2J");
+    ShownRows = rows;
+  }
+  int lastAttr = -1, atRow = -1, atCol = -1;
+  for (int row = 1; row <= rows; row++)
+    for (int col = 1; col <= 80; col++) {
+      uint8_t ch = ModelChar(col, row), attr = ModelAttr(col, row);
+      uint16_t cell = (uint16_t)(attr << 8 | ch);
+      uint16_t& shown = Shown[(row - 1) * 80 + col - 1];
+      if (shown == cell) continue;
+      shown = cell;
+      if (row != atRow || col != atCol) {
+        char buf[24];
+        snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, col);
+        Append(buf);
+      }
+      if (attr != lastAttr) AppendAttr(attr);
+      lastAttr = attr;
+      AppendUtf8(Cp437[ch]);
+      atRow = row;
+      atCol = col + 1;
+    }
+  int col, row;
+  ModelCursor(col, row);
+  char buf[48];
+  uint8_t start = (uint8_t)(ModelCursorShape() >> 8);
+  snprintf(buf, sizeof buf, "\x1b[%d;%dH\x1b[%d q%s", row, col, (start & 0x1F) < 4 ? 2 : 4,
+           ModelCursorVisible() ? "\x1b[?25h" : "\x1b[?25l");
+  Append(buf);
+  Flush();
+}
+
+// Scan codes of the letters A..Z, for Alt and Ctrl combinations.
+const uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+uint16_t Extended(uint8_t scan) { return (uint16_t)(scan << 8); }
+
+// Decodes one key from the bytes at the front of In; returns the bytes used
+// (0 when the sequence is still incomplete).
+size_t DecodeKey(const std::string& in, uint16_t& key) {
+  uint8_t c = (uint8_t)in[0];
+  if (c != 0x1B) {
+    if (c == 0x7F || c == 0x08) key = 0x0E08;
+    else if (c == 0x0D || c == 0x0A) key = 0x1C0D;
+    else if (c == 0x09) key = 0x0F09;
+    else if (c >= 1 && c <= 26) key = (uint16_t)(LetterScan[c - 1] << 8 | c);
+    else key = c;
+    return 1;
+  }
+  if (in.size() == 1) {
+    key = 0x011B;
+    return 1;
+  }
+  uint8_t d = (uint8_t)in[1];
+  if (d != '[' && d != 'O') {
+    if (d >= 'a' && d <= 'z') key = Extended(LetterScan[d - 'a']);
+    else if (d >= 'A' && d <= 'Z') key = Extended(LetterScan[d - 'A']);
+    else key = 0x011B;
+    return d == 0x1B ? 1 : 2;
+  }
+  size_t i = 2;
+  while (i < in.size() && ((in[i] >= '0' && in[i] <= '9') || in[i] == ';')) i++;
+  if (i >= in.size()) return 0;
+  char final = in[i];
+  int n = atoi(in.c_str() + 2);
+  key = 0;
+  switch (final) {
+    case 'A': key = Extended(0x48); break;
+    case 'B': key = Extended(0x50); break;
+    case 'C': key = Extended(0x4D); break;
+    case 'D': key = Extended(0x4B); break;
+    case 'H': key = Extended(0x47); break;
+    case 'F': key = Extended(0x4F); break;
+    case 'Z': key = Extended(0x0F); break;
+    case 'P': key = Extended(0x3B); break;
+    case 'Q': key = Extended(0x3C); break;
+    case 'R': key = Extended(0x3D); break;
+    case 'S': key = Extended(0x3E); break;
+    case '~':
+      switch (n) {
+        case 1: case 7: key = Extended(0x47); break;
+        case 2: key = Extended(0x52); break;
+        case 3: key = Extended(0x53); break;
+        case 4: case 8: key = Extended(0x4F); break;
+        case 5: key = Extended(0x49); break;
+        case 6: key = Extended(0x51); break;
+        case 11: key = Extended(0x3B); break;
+        case 12: key = Extended(0x3C); break;
+        case 13: key = Extended(0x3D); break;
+        case 14: key = Extended(0x3E); break;
+        case 15: key = Extended(0x3F); break;
+        case 17: key = Extended(0x40); break;
+        case 18: key = Extended(0x41); break;
+        case 19: key = Extended(0x42); break;
+        case 20: key = Extended(0x43); break;
+        case 21: key = Extended(0x44); break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+  return i + 1;
+}
+
+std::string Pending;
+
+void ReadInput(int millis) {
+  pollfd p = {STDIN_FILENO, POLLIN, 0};
+  if (InputEnded) throw ModelKeysExhausted{};
+  if (poll(&p, 1, millis) <= 0) return;
+  char buf[256];
+  ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+  if (n <= 0) {
+    InputEnded = true;
+    return;
+  }
+  Pending.append(buf, (size_t)n);
+  // An escape sequence arrives in one read; give a split one a moment.
+  if (!Pending.empty() && Pending.back() == 0x1B && InputIsTerminal) {
+    if (poll(&p, 1, 30) > 0 && (n = read(STDIN_FILENO, buf, sizeof buf)) > 0) Pending.append(buf, (size_t)n);
+  }
+  while (!Pending.empty()) {
+    uint16_t key;
+    size_t used = DecodeKey(Pending, key);
+    if (used == 0) {
+      if (poll(&p, 1, 30) > 0 && (n = read(STDIN_FILENO, buf, sizeof buf)) > 0) {
+        Pending.append(buf, (size_t)n);
+        continue;
+      }
+      used = Pending.size();
+      key = 0;
+    }
+    Pending.erase(0, used);
+    if (key) ModelPushKey(key, ModelMillis());
+  }
+}
+
+void WaitForKey(uint32_t millis) {
+  Draw();
+  ReadInput((int)millis);
+}
+
+void Delay(uint32_t micros) {
+  Draw();
+  timespec t = {(time_t)(micros / 1000000), (long)(micros % 1000000) * 1000};
+  nanosleep(&t, nullptr);
+}
+
+void Restore() {
+  if (!Active) return;
+  Active = false;
+  const char* bye = "\x1b[0m\x1b[2J\x1b[H\x1b[0 q\x1b[?25h\x1b[?1049l";
+  if (write(STDOUT_FILENO, bye, strlen(bye)) < 0) {
+  }
+  if (InputIsTerminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedTermios);
+}
+
+void OnSignal(int sig) {
+  Restore();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+ModelConfig TerminalOptions(int& argc, char** argv) {
+  ModelConfig c;
+  int kept = 1;
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    if (a == "--adapter=vga") c.adapter = ModelAdapter::Vga;
+    else if (a == "--adapter=ega") c.adapter = ModelAdapter::Ega;
+    else if (a == "--adapter=cga") c.adapter = ModelAdapter::Cga;
+    else if (a == "--adapter=mono") c.adapter = ModelAdapter::Mono;
+    else if (a == "--adapter=mcga") c.adapter = ModelAdapter::Mcga;
+    else if (a == "--mono-display") c.monoDisplay = true;
+    else if (a == "--rows=43") c.rows = 43;
+    else if (a == "--rows=50") c.rows = 50;
+    else if (a == "--rows=25") c.rows = 25;
+    else argv[kept++] = argv[i];
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return c;
+}
+
+void TerminalStart() {
+  InputIsTerminal = isatty(STDIN_FILENO);
+  if (InputIsTerminal) {
+    tcgetattr(STDIN_FILENO, &SavedTermios);
+    termios raw = SavedTermios;
+    raw.c_iflag &= ~(unsigned)(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~(unsigned)OPOST;
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~(unsigned)(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  }
+  Active = true;
+  ShownRows = 0;
+  Append("\x1b[?1049h\x1b[?25l");
+  Flush();
+  atexit(Restore);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) signal(sig, OnSignal);
+  ModelHooks hooks;
+  hooks.waitForKey = WaitForKey;
+  hooks.delay = Delay;
+  ModelSetHooks(hooks);
+}
+
+void TerminalStop() { Restore(); }
+
+int TerminalRun(int argc, char** argv) {
+  ModelConfig config = TerminalOptions(argc, argv);
+  ModelReset(config);
+  std::string tail;
+  for (int i = 1; i < argc; i++) tail += std::string(" ") + argv[i];
+  std::string name = argv[0];
+  name = name.substr(name.find_last_of('/') + 1);
+  for (char& c : name) c = (char)toupper((unsigned char)c);
+  ModelSetProgram("C:\\" + name + ".EXE", tail, {"PATH=C:\\"});
+  PrefixSeg = ModelPrefixSeg();
+  TerminalStart();
+  int code = 0;
+  try {
+    RtStartup();
+    ProgramMain();
+    Halt(0);
+  } catch (const ModelExit& e) {
+    code = e.code;
+  } catch (const ModelKeysExhausted&) {
+    code = 1;
+  }
+  Draw();
+  TerminalStop();
+  return code;
+}

@@ -1,0 +1,122 @@
+// The PC model: the host back end of the machine seam. A C++ model of the
+// BIOS and DOS services that the program calls, over one megabyte of
+// modelled memory (BIOS data area at 0040h, screen buffers at B000h and
+// B800h). Tests configure it, run the program's code against it and look
+// at its screen, ports, keys, clock and call log. The terminal front end
+// runs the program on it in a real terminal.
+//
+// Each group of services lives in a file of its own (model_video.cpp,
+// model_keyboard.cpp, model_system.cpp, ...); later services (DOS files,
+// EMS, the printer, program execute) register with ModelSetService.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+
+enum class ModelAdapter : uint8_t { Mono, Cga, Ega, Mcga, Vga };
+
+struct ModelConfig {
+  ModelAdapter adapter = ModelAdapter::Vga;
+  bool monoDisplay = false;  // EGA, MCGA or VGA driving a monochrome display
+  uint8_t rows = 25;         // 25, 43 (EGA 8x8 font) or 50 (VGA 8x8 font)
+  int startMode = -1;        // video mode at start; -1: 7 on mono, else 3
+  // Display combination code that INT 10h 1A00h reports (MCGA and VGA);
+  // -1 chooses it from adapter and display.
+  int displayCode = -1;
+  // Answers of the EGA/VGA probes; -1 chooses them from the adapter.
+  int answers1A00 = -1, answersEgaInfo = -1, answers1C00 = -1, answers1232 = -1;
+};
+
+// Thrown out of the program's code by the model.
+struct ModelExit { int code; };        // INT 21h function 4Ch
+struct ModelKeysExhausted {};          // waited for a key that no one will type
+
+// Resets the whole machine: memory, BIOS data area, screen (cleared in
+// attribute 07h), cursor, ports, keys, clock, call log, services.
+void ModelReset(const ModelConfig& config = ModelConfig());
+const ModelConfig& ModelSettings();
+
+// Modelled memory: linear address = segment * 16 + offset.
+uint8_t* ModelMemory();
+FarPtr ModelAddress(uint16_t seg, uint16_t off);
+
+// The text screen as the display shows it (mode 7 from B000h, else B800h).
+uint8_t ModelVideoMode();
+uint8_t ModelRows();                 // from the BIOS data area
+uint16_t ModelScreenSegment();
+uint8_t ModelChar(int column, int row);  // 1-based
+uint8_t ModelAttr(int column, int row);
+std::string ModelRowText(int row);        // 80 characters, code page 437 bytes
+void ModelCursor(int& column, int& row);  // 1-based
+uint16_t ModelCursorShape();              // start line << 8 | end line
+bool ModelCursorVisible();
+bool ModelBlinking();                     // false: bit 7 means bright background
+uint32_t ModelBeeps();
+
+// Ports.
+uint8_t ModelCgaModeRegister();   // last value written to 3D8h
+uint32_t ModelStatusReads();      // reads of 3DAh so far
+uint32_t ModelPortWrites(uint16_t port);
+
+// Keys: the BIOS key word, scan code << 8 | character. A key may carry a
+// model time before which it is not yet typed (auto-scroll tests).
+void ModelPushKey(uint16_t key, uint32_t atMillis = 0);
+void ModelPushText(const char* text);
+size_t ModelKeysLeft();
+
+// The running program as DOS lays it out: its environment (NAME=value
+// strings, then its full path) and its program segment prefix with the
+// command tail. ModelPrefixSeg is the PSP's segment.
+void ModelSetProgram(const std::string& path, const std::string& tail,
+                     const std::vector<std::string>& environment);
+uint16_t ModelPrefixSeg();
+
+// Model clock in milliseconds; moves with the BIOS wait (INT 15h 86h) and
+// while the program idles for a key that is typed later.
+uint32_t ModelMillis();
+uint32_t ModelIdleCalls();  // INT 28h
+
+// Hooks of the terminal front end. Without them, a wait for a key that is
+// not queued throws ModelKeysExhausted.
+struct ModelHooks {
+  // The program waits for a key (idle or a key read on an empty queue):
+  // show the screen, wait up to Millis for input and push what was typed.
+  void (*waitForKey)(uint32_t millis) = nullptr;
+  // The BIOS wait of Micros microseconds.
+  void (*delay)(uint32_t micros) = nullptr;
+};
+void ModelSetHooks(const ModelHooks& hooks);
+
+// Every interrupt call, with the registers it came in with.
+struct ModelCall {
+  uint8_t intNo;
+  uint16_t ax, bx, cx, dx;
+};
+const std::vector<ModelCall>& ModelCalls();
+void ModelClearCalls();
+// Calls of one interrupt with AH = Function (or any function when -1).
+size_t ModelCallCount(uint8_t intNo, int function = -1);
+
+// A service handles one interrupt number; later groups of services add
+// themselves here. An interrupt without a service returns its registers
+// unchanged, as a BIOS without that function does.
+typedef void (*ModelService)(Regs& r);
+void ModelSetService(uint8_t intNo, ModelService service);
+
+// Inside the model: the services of this file group.
+void ModelVideoReset();
+void ModelVideoService(Regs& r);
+void ModelKeyboardReset();
+void ModelKeyboardService(Regs& r);
+void ModelSystemReset();
+void ModelEquipmentService(Regs& r);
+void ModelWaitService(Regs& r);
+void ModelIdleService(Regs& r);
+void ModelDosService(Regs& r);
+uint8_t ModelPortIn(uint16_t port);
+void ModelPortOut(uint16_t port, uint8_t value);
+void ModelAdvanceClock(uint32_t millis);

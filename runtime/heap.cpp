@@ -1,0 +1,92 @@
+// A first-fit heap over one fixed area, with a free list kept in address
+// order so that neighbouring free blocks merge. Sizes are rounded up to
+// four bytes; a free block holds its size and the offset of the next one.
+#include "runtime/heap.h"
+
+#include "runtime/system.h"
+
+#if defined(VEXLO_DOS)
+extern "C" uint8_t __heap_start[], __heap_end[];
+static uint8_t* HeapBase() { return __heap_start; }
+static uint16_t HeapSize() { return (uint16_t)(__heap_end - __heap_start); }
+#else
+static uint8_t HostHeap[3984] __attribute__((aligned(4)));
+static uint8_t* HeapBase() { return HostHeap; }
+static uint16_t HeapSize() { return (uint16_t)sizeof HostHeap; }
+#endif
+
+namespace {
+
+const uint16_t End = 0xFFFF;
+
+struct FreeBlock {
+  uint16_t size;
+  uint16_t next;  // offset of the next free block, End for none
+};
+
+uint16_t FirstFree;
+
+FreeBlock* At(uint16_t off) { return (FreeBlock*)(HeapBase() + off); }
+
+uint16_t Round(uint16_t size) { return (uint16_t)((size + 3u) & ~3u); }
+
+}  // namespace
+
+void HeapInit() {
+  FirstFree = 0;
+  At(0)->size = (uint16_t)(HeapSize() & ~3u);
+  At(0)->next = End;
+}
+
+void* GetMem(uint16_t size) {
+  size = Round(size ? size : 1);
+  uint16_t* link = &FirstFree;
+  while (*link != End) {
+    FreeBlock* b = At(*link);
+    if (b->size >= size) {
+      uint16_t off = *link;
+      if (b->size - size >= (int)sizeof(FreeBlock)) {
+        uint16_t rest = (uint16_t)(off + size);
+        At(rest)->size = (uint16_t)(b->size - size);
+        At(rest)->next = b->next;
+        *link = rest;
+      } else {
+        *link = b->next;
+      }
+      return HeapBase() + off;
+    }
+    link = &b->next;
+  }
+  RunError(203);
+}
+
+void FreeMem(void* p, uint16_t size) {
+  size = Round(size ? size : 1);
+  uint16_t off = (uint16_t)((uint8_t*)p - HeapBase());
+  uint16_t prev = End, next = FirstFree;
+  while (next != End && next < off) {
+    prev = next;
+    next = At(next)->next;
+  }
+  At(off)->size = size;
+  At(off)->next = next;
+  if (next != End && off + size == next) {
+    At(off)->size = (uint16_t)(size + At(next)->size);
+    At(off)->next = At(next)->next;
+  }
+  if (prev == End) {
+    FirstFree = off;
+  } else {
+    At(prev)->next = off;
+    if (prev + At(prev)->size == off) {
+      At(prev)->size = (uint16_t)(At(prev)->size + At(off)->size);
+      At(prev)->next = At(off)->next;
+    }
+  }
+}
+
+uint16_t MemAvail() {
+  uint16_t total = 0;
+  for (uint16_t b = FirstFree; b != End; b = At(b)->next) total = (uint16_t)(total + At(b)->size);
+  return total;
+}
