@@ -45,10 +45,10 @@ function(vexlo_dos_executable target)
   set(farobj ${CMAKE_CURRENT_BINARY_DIR}/${target}_fardata.o)
   set(fardeps "")
   if(X_FARDATA)
-    file(WRITE ${farsrc} "\t.section .fardata,\"aw\"\n\t.incbin \"${X_FARDATA}\"\n")
+    file(WRITE ${farsrc} "\t.section .fardata,\"aw\"\n\t.incbin \"${X_FARDATA}\"\n\t.section .note.GNU-stack,\"\",@progbits\n")
     set(fardeps ${X_FARDATA})
   else()
-    file(WRITE ${farsrc} "\t.section .fardata,\"aw\"\n")
+    file(WRITE ${farsrc} "\t.section .fardata,\"aw\"\n\t.section .note.GNU-stack,\"\",@progbits\n")
   endif()
   add_custom_command(OUTPUT ${farobj}
     COMMAND ${CMAKE_CXX_COMPILER} -m16 -c ${farsrc} -o ${farobj}
@@ -57,7 +57,7 @@ function(vexlo_dos_executable target)
   set(exe ${CMAKE_CURRENT_BINARY_DIR}/${X_OUTPUT})
   set(script ${CMAKE_SOURCE_DIR}/runtime/dos/dos.ld)
   add_custom_command(OUTPUT ${exe}
-    COMMAND ${VEXLO_LD} -m elf_i386 -T ${script} --gc-sections --no-check-sections
+    COMMAND ${VEXLO_LD} -m elf_i386 -T ${script} --gc-sections --no-check-sections -z noexecstack
             -Map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map -o ${elf} ${objs} ${farobj}
     COMMAND ${VEXLO_OBJCOPY} -O binary ${elf} ${exe}
     COMMAND ${CMAKE_COMMAND} -DELF=${elf} -DNM=${VEXLO_NM} -DNAME=${X_OUTPUT}
@@ -65,4 +65,14 @@ function(vexlo_dos_executable target)
     DEPENDS ${objs} ${farobj} ${script} ${X_OBJECTS} ${X_DEPENDS}
     COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${exe})
+endfunction()
+
+# vexlo_host_fardata(<target> <file>): links <file> into a host program as
+# its far data (the volume), in writable memory, at the symbol VexloFarData.
+function(vexlo_host_fardata target file)
+  set(src ${CMAKE_CURRENT_BINARY_DIR}/${target}_fardata_host.S)
+  file(WRITE ${src} "\t.section .data\n\t.balign 16\n\t.globl VexloFarData\nVexloFarData:\n"
+                    "\t.incbin \"${file}\"\n\t.section .note.GNU-stack,\"\",@progbits\n")
+  set_source_files_properties(${src} PROPERTIES OBJECT_DEPENDS ${file})
+  target_sources(${target} PRIVATE ${src})
 endfunction()

@@ -3,6 +3,7 @@
 
 #include "machine/machine.h"
 #include "runtime/heap.h"
+#include "runtime/numconv.h"
 #include "runtime/screen.h"
 
 uint16_t PrefixSeg;
@@ -39,17 +40,7 @@ void RunError(uint8_t code) {
   BreakPending = 0;
   ScreenGiveBack();
   WriteText("Runtime error "_s);
-  String<5> n;
-  n.Clear();
-  uint8_t v = code;
-  char digits[3];
-  uint8_t k = 0;
-  do {
-    digits[k++] = (char)('0' + v % 10);
-    v /= 10;
-  } while (v);
-  while (k) n.Append(digits[--k]);
-  WriteText(n);
+  WriteText(IntToStr(code));
   WriteLine();
   Halt(code);
 }
