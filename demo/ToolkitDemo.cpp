@@ -77,10 +77,17 @@ void DrawScreen() {
     WriteAt((uint8_t)(15 + 2 * b), 10, MakeAttr(b < 8 ? 15 : 0, b), c);
     WriteAt((uint8_t)(16 + 2 * b), 10, MakeAttr(b < 8 ? 15 : 0, b), " "_s);
   }
-  WriteInColours(2, 12, 7, 0, Line().Add("Last key ").Hex(LastKey, 2).Add(LastExtended ? " extended" : " plain").s);
-  WriteInColours(2, 14, 7, 0, Line().Add("Edited: [").Add(Edited).Add("] key ").Hex(EditKey, 2).s);
   BlankRect(1, Rows(), 80, Rows(), 0, 7);
   WriteInColours(2, Rows(), 0, 7, Line().Add("W window  E edit  B bright  K blink  R rows  Q quit").s);
+}
+
+// The two status rows: the last key and the last edit. Only they change
+// after a key, so a closed window shows what it put back.
+void DrawStatus() {
+  BlankRect(1, 12, 80, 12, 7, 0);
+  BlankRect(1, 14, 80, 14, 7, 0);
+  WriteInColours(2, 12, 7, 0, Line().Add("Last key ").Hex(LastKey, 2).Add(LastExtended ? " extended" : " plain").s);
+  WriteInColours(2, 14, 7, 0, Line().Add("Edited: [").Add(Edited).Add("] key ").Hex(EditKey, 2).s);
 }
 
 void PopUp() {
@@ -119,19 +126,25 @@ void ProgramMain() {
   EditKey = 0;
   BrightBackgroundOn(Adapter);
   CursorOff();
+  DrawScreen();
+  DrawStatus();
   for (;;) {
-    DrawScreen();
     uint8_t key = GetKey();
     LastKey = key;
     LastExtended = ExtendedKey;
     uint8_t upper = (uint8_t)(!ExtendedKey && key >= 'a' && key <= 'z' ? key - 0x20 : key);
-    if (ExtendedKey) continue;
+    if (ExtendedKey) {
+      DrawStatus();
+      continue;
+    }
     if (upper == 'W') PopUp();
     if (upper == 'E') Edit();
     if (upper == 'B') BrightBackgroundOn(Adapter);
     if (upper == 'K') BlinkOn(Adapter);
     if (upper == 'R') CycleRows();
     if (upper == 'Q') break;
+    if (upper == 'R') DrawScreen();
+    DrawStatus();
   }
   BlinkOn(Adapter);
   CursorOn();

@@ -28,7 +28,9 @@ uint16_t FirstFree;
 
 FreeBlock* At(uint16_t off) { return (FreeBlock*)(HeapBase() + off); }
 
-uint16_t Round(uint16_t size) { return (uint16_t)((size + 3u) & ~3u); }
+// Sizes in whole four-byte units; 32 bits wide, so that a request near
+// 64 KB does not wrap round to a small one.
+uint32_t Round(uint16_t size) { return (size + 3u) & ~3u; }
 
 }  // namespace
 
@@ -38,12 +40,13 @@ void HeapInit() {
   At(0)->next = End;
 }
 
-void* GetMem(uint16_t size) {
-  size = Round(size ? size : 1);
+void* GetMem(uint16_t request) {
+  uint32_t need = Round(request ? request : 1);
   uint16_t* link = &FirstFree;
   while (*link != End) {
     FreeBlock* b = At(*link);
-    if (b->size >= size) {
+    if (b->size >= need) {
+      uint16_t size = (uint16_t)need;
       uint16_t off = *link;
       if (b->size - size >= (int)sizeof(FreeBlock)) {
         uint16_t rest = (uint16_t)(off + size);
@@ -61,7 +64,7 @@ void* GetMem(uint16_t size) {
 }
 
 void FreeMem(void* p, uint16_t size) {
-  size = Round(size ? size : 1);
+  size = (uint16_t)Round(size ? size : 1);
   uint16_t off = (uint16_t)((uint8_t*)p - HeapBase());
   uint16_t prev = End, next = FirstFree;
   while (next != End && next < off) {

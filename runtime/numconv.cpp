@@ -3,11 +3,11 @@
 
 void Val(StrArg text, int32_t& value, uint8_t& errorPos) {
   value = 0;
-  uint8_t n = text[0], i = 1;
+  uint16_t n = text[0], i = 1;
   bool negative = false;
   if (i <= n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i > n) {
-    errorPos = i;
+    errorPos = (uint8_t)i;
     return;
   }
   uint32_t v = 0;
@@ -16,7 +16,7 @@ void Val(StrArg text, int32_t& value, uint8_t& errorPos) {
   for (; i <= n; i++) {
     uint8_t d = (uint8_t)(text[i] - '0');
     if (d > 9 || v > (limit - d) / 10) {
-      errorPos = i;
+      errorPos = (uint8_t)i;
       return;
     }
     v = v * 10 + d;

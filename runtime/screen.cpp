@@ -194,7 +194,7 @@ void WriteText(StrArg s) {
   BreakCheck();
   uint8_t col, row;
   CursorGet(col, row);
-  for (uint8_t i = 1; i <= s[0]; i++) Emit((char)s[i], col, row);
+  for (uint16_t i = 1; i <= s[0]; i++) Emit((char)s[i], col, row);
   CursorSet(col, row);
 }
 

@@ -92,8 +92,8 @@ void ShowEditCursor() { Video(0x0100, 0, IsMonoMode ? 0x0C0D : 0x0607); }
 String<255> UpcaseString(StrArg text) {
   String<255> s;
   s.Assign(text);
-  for (uint8_t i = 1; i <= s.Length(); i++)
-    if (s.At(i) >= 'a' && s.At(i) <= 'z') s.SetAt(i, (char)(s.At(i) - 0x20));
+  for (uint16_t i = 0; i < s.Length(); i++)
+    if (s.text[i] >= 'a' && s.text[i] <= 'z') s.text[i] = (char)(s.text[i] - 0x20);
   return s;
 }
 

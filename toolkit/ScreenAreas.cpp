@@ -10,7 +10,10 @@ SavedWindow* WindowStack[WindowStackSize];
 uint8_t WindowCount;
 uint8_t CursorStartLine;
 
-void InitScreenAreas() { CursorStartLine = ScreenSegment == 0xB000 ? 12 : 6; }
+void InitScreenAreas() {
+  CursorStartLine = ScreenSegment == 0xB000 ? 12 : 6;
+  WindowCount = 0;
+}
 
 void CopyFromScreen(FarPtr source, FarPtr dest, uint16_t count) {
   if (!WaitForRetrace) {

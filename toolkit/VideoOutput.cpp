@@ -20,18 +20,26 @@ Regs Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0) {
   return r;
 }
 
-// Cells of the screen page: 80 x the rows the BIOS reports (25 before the
-// EGA, and always on the 4 KB monochrome buffer). Writes outside the page
-// are dropped, so nothing lands outside the screen buffer.
-int32_t PageCells() {
+// Rows of the screen page as the BIOS reports them (rows - 1 at 0040:0084
+// on an EGA or later, 0 before it): 25 when it reports fewer, and at most
+// 50, the most that any text mode here has, so the page stays within the
+// screen buffer.
+uint8_t PageRows() {
   uint8_t rows = (uint8_t)(PeekB(MakeFar(0x40, 0x84)) + 1);
-  if (rows < 25 || TargetSegment == 0xB000) rows = 25;
-  return (int32_t)rows * 80;
+  if (rows < 25) return 25;
+  return rows > 50 ? 50 : rows;
 }
 
-int32_t CellIndex(uint8_t column, uint8_t row) { return (int32_t)(row - 1) * 80 + (column - 1); }
-
-FarPtr IndexAddress(int32_t index) { return MakeFar(TargetSegment, (uint16_t)(index * 2 + PageOffset)); }
+// How many of Count cells from (Column, Row) a write stores: none when the
+// start lies outside the page (column 0 or above 80, row 0 or below the
+// last row), else those up to the page's last cell. What falls outside
+// the page is dropped, so nothing lands outside the screen buffer.
+uint16_t CellsInPage(uint8_t column, uint8_t row, uint16_t count) {
+  uint8_t rows = PageRows();
+  if (column < 1 || column > 80 || row < 1 || row > rows) return 0;
+  uint16_t room = (uint16_t)((rows - row) * 80 + 81 - column);
+  return count < room ? count : room;
+}
 
 void StoreWord(FarPtr p, uint16_t v) {
   if (WaitForRetrace) {
@@ -116,24 +124,26 @@ void SelectVideoSegment() {
 
 void InitVideoOutput() { SelectVideoSegment(); }
 
-FarPtr CellAddress(uint8_t column, uint8_t row) { return IndexAddress(CellIndex(column, row)); }
+FarPtr CellAddress(uint8_t column, uint8_t row) {
+  return MakeFar(TargetSegment, (uint16_t)((row - 1) * 160 + (column - 1) * 2 + PageOffset));
+}
 
 void WriteAt(uint8_t column, uint8_t row, uint8_t attribute, StrArg text) {
-  int32_t index = CellIndex(column, row), limit = PageCells();
-  for (uint8_t i = 1; i <= text[0]; i++, index++)
-    if (index >= 0 && index < limit) StoreWord(IndexAddress(index), Word(attribute, text[i]));
+  uint16_t n = CellsInPage(column, row, text[0]);
+  FarPtr p = CellAddress(column, row);
+  for (uint16_t i = 1; i <= n; i++, p += 2) StoreWord(p, Word(attribute, text[i]));
 }
 
 void WriteCharsAt(uint8_t column, uint8_t row, StrArg text) {
-  int32_t index = CellIndex(column, row), limit = PageCells();
-  for (uint8_t i = 1; i <= text[0]; i++, index++)
-    if (index >= 0 && index < limit) StoreByte(IndexAddress(index), text[i]);
+  uint16_t n = CellsInPage(column, row, text[0]);
+  FarPtr p = CellAddress(column, row);
+  for (uint16_t i = 1; i <= n; i++, p += 2) StoreByte(p, text[i]);
 }
 
 void WriteAttrsAt(uint8_t column, uint8_t row, uint8_t attribute, uint16_t width) {
-  int32_t index = CellIndex(column, row), limit = PageCells();
-  for (uint16_t i = 0; i < width; i++, index++)
-    if (index >= 0 && index < limit) StoreByte(IndexAddress(index) + 1, attribute);
+  uint16_t n = CellsInPage(column, row, width);
+  FarPtr p = CellAddress(column, row) + 1;
+  for (uint16_t i = 0; i < n; i++, p += 2) StoreByte(p, attribute);
 }
 
 uint8_t MakeAttr(uint8_t fore, uint8_t back) { return (uint8_t)((back << 4) | fore); }

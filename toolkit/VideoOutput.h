@@ -42,6 +42,9 @@ bool HasEgaVga();
 DisplayKind DetectDisplayKind();
 FarPtr CellAddress(uint8_t column, uint8_t row);
 
+// The writes run on over row ends. What falls outside the page (80 x the
+// rows the BIOS reports) is dropped: a write that starts outside it writes
+// nothing, one that runs past its last cell stops there.
 void WriteAt(uint8_t column, uint8_t row, uint8_t attribute, StrArg text);
 void WriteCharsAt(uint8_t column, uint8_t row, StrArg text);
 void WriteAttrsAt(uint8_t column, uint8_t row, uint8_t attribute, uint16_t width);

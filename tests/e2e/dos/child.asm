@@ -1,0 +1,221 @@
+; CHILD.COM: the child program of the swap tests. It writes what it was
+; given into two files of the current directory:
+;
+;   FREE.TXT        the paragraphs of the memory block DOS gave it, which
+;                   for a .COM program is the largest block that was free
+;                   (its memory control block's size), for the figures
+;   CHILD.TXT       TAIL=[...]   its command tail as DOS passed it
+;                   FCB1=[...]   the 11 name characters of its first FCB
+;                   MEMORY=OK or MEMORY=LOW, when the tail holds /Mnnnnn:
+;                   whether it got at least nnnnn paragraphs
+;                   SWAP=C:, SWAP=A: or SWAP=none, when the tail holds /S:
+;                   where a swap file QVSWAP1.$$$ is while it runs
+;
+; Options anywhere in the tail: /G leaves graphics mode 12h set, /T stays
+; resident (INT 21h 31h), so that the memory above its parent stays taken.
+; It ends with exit code 7, which its parent does not examine.
+
+        cpu     386
+        org     100h
+
+start:
+        cld
+        mov     ax, cs
+        dec     ax
+        mov     es, ax
+        mov     bx, [es:3]
+        push    cs
+        pop     es
+        mov     [free], bx
+        mov     di, buffer
+        mov     ax, [free]
+        call    decimal
+        mov     dx, freename
+        call    writefile
+        mov     di, buffer
+        mov     si, tailtext
+        call    copyz
+        movzx   cx, byte [80h]
+        mov     si, 81h
+        rep movsb
+        mov     si, fcbtext
+        call    copyz
+        mov     si, 5Dh
+        mov     cx, 11
+        rep movsb
+        mov     si, endtext
+        call    copyz
+        call    minimum
+        call    swapfile
+        mov     dx, fname
+        call    writefile
+
+options:
+        movzx   cx, byte [80h]
+        mov     si, 81h
+.next:
+        jcxz    finish
+        lodsb
+        dec     cx
+        cmp     al, '/'
+        jne     .next
+        jcxz    finish
+        mov     al, [si]
+        or      al, 20h
+        cmp     al, 'g'
+        jne     .resident
+        mov     ax, 0012h
+        int     10h
+        jmp     .next
+.resident:
+        cmp     al, 't'
+        jne     .next
+        mov     dx, (program_end - start + 100h + 15) / 16
+        mov     ax, 3107h
+        int     21h
+
+finish:
+        mov     ax, 4C07h
+        int     21h
+
+; Writes the buffer up to DI into a new file named at DX.
+writefile:
+        push    di
+        mov     ah, 3Ch
+        xor     cx, cx
+        int     21h
+        pop     cx
+        jc      .done
+        mov     bx, ax
+        sub     cx, buffer
+        mov     ah, 40h
+        mov     dx, buffer
+        int     21h
+        mov     ah, 3Eh
+        int     21h
+.done:
+        ret
+
+; MEMORY=OK or MEMORY=LOW at DI for an option /Mnnnnn of the tail.
+minimum:
+        movzx   cx, byte [80h]
+        mov     si, 81h
+.find:
+        jcxz    .done
+        lodsb
+        dec     cx
+        cmp     al, '/'
+        jne     .find
+        mov     al, [si]
+        or      al, 20h
+        cmp     al, 'm'
+        jne     .find
+        inc     si
+        xor     ax, ax
+.number:
+        movzx   bx, byte [si]
+        sub     bl, '0'
+        cmp     bl, 9
+        ja      .compare
+        imul    ax, 10
+        add     ax, bx
+        inc     si
+        jmp     .number
+.compare:
+        mov     si, lowtext
+        cmp     [free], ax
+        jb      .write
+        mov     si, oktext
+.write:
+        call    copyz
+.done:
+        ret
+
+; SWAP=... at DI for an option /S of the tail.
+swapfile:
+        movzx   cx, byte [80h]
+        mov     si, 81h
+.find:
+        jcxz    .done
+        lodsb
+        dec     cx
+        cmp     al, '/'
+        jne     .find
+        mov     al, [si]
+        or      al, 20h
+        cmp     al, 's'
+        jne     .find
+        mov     si, swaptext
+        call    copyz
+        push    di
+        mov     ah, 1Ah
+        mov     dx, dta
+        int     21h
+        mov     byte [swapname], 'C'
+        call    .look
+        jnc     .found
+        mov     byte [swapname], 'A'
+        call    .look
+        jnc     .found
+        pop     di
+        mov     si, nonetext
+        jmp     .write
+.found:
+        pop     di
+        mov     al, [swapname]
+        stosb
+        mov     si, colontext
+.write:
+        call    copyz
+.done:
+        ret
+.look:
+        mov     ah, 4Eh
+        mov     cx, 06h
+        mov     dx, swapname
+        int     21h
+        ret
+
+; Copies the zero-terminated text at SI to DI.
+copyz:
+        lodsb
+        test    al, al
+        jz      .done
+        stosb
+        jmp     copyz
+.done:
+        ret
+
+; Writes AX in decimal at DI.
+decimal:
+        mov     bx, 10
+        xor     cx, cx
+.divide:
+        xor     dx, dx
+        div     bx
+        push    dx
+        inc     cx
+        test    ax, ax
+        jnz     .divide
+.digit:
+        pop     ax
+        add     al, '0'
+        stosb
+        loop    .digit
+        ret
+
+fname:          db      'CHILD.TXT', 0
+freename:       db      'FREE.TXT', 0
+tailtext:       db      'TAIL=[', 0
+fcbtext:        db      ']', 13, 10, 'FCB1=[', 0
+endtext:        db      ']', 13, 10, 0
+swaptext:       db      'SWAP=', 0
+swapname:       db      'C:\QVSWAP1.$$$', 0
+nonetext:       db      'none', 13, 10, 0
+colontext:      db      ':', 13, 10, 0
+oktext:         db      'MEMORY=OK', 13, 10, 0
+lowtext:        db      'MEMORY=LOW', 13, 10, 0
+free:           dw      0
+dta:            times 43 db 0
+program_end:
+buffer:         equ     program_end
