@@ -321,10 +321,21 @@ int TerminalRun(int argc, char** argv) {
   ModelReset(config);
   std::string tail;
   for (int i = 1; i < argc; i++) tail += std::string(" ") + argv[i];
-  std::string name = argv[0];
-  name = name.substr(name.find_last_of('/') + 1);
+  // Drive C: is the current directory, where the user's files go; drive D:
+  // holds the program itself, so that files kept beside the program (the
+  // resume file, HELP.DAT) lie beside the host executable.
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string exe = n > 0 ? std::string(self, (size_t)n) : std::string(argv[0]);
+  std::string dir = exe.substr(0, exe.find_last_of('/') + 1);
+  std::string name = exe.substr(exe.find_last_of('/') + 1);
   for (char& c : name) c = (char)toupper((unsigned char)c);
-  ModelSetProgram("C:\\" + name + ".EXE", tail, {"PATH=C:\\"});
+  char cwd[4096];
+  ModelSetDrive('C', getcwd(cwd, sizeof cwd) ? cwd : ".");
+  ModelSetDrive('D', dir.empty() ? "." : dir);
+  ModelSetCurrentDrive('C');
+  ModelSetPrinterFile(getenv("VEXLO_PRINTER"));
+  ModelSetProgram("D:\\" + name + ".EXE", tail, {"PATH=D:\\"});
   PrefixSeg = ModelPrefixSeg();
   TerminalStart();
   int code = 0;

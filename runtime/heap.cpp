@@ -1,6 +1,8 @@
 // A first-fit heap over one fixed area, with a free list kept in address
 // order so that neighbouring free blocks merge. Sizes are rounded up to
-// four bytes; a free block holds its size and the offset of the next one.
+// whole units, the alignment of the records kept there (four bytes on DOS,
+// eight for the host's pointers); a free block holds its size and the
+// offset of the next one.
 #include "runtime/heap.h"
 
 #include "runtime/system.h"
@@ -9,10 +11,12 @@
 extern "C" uint8_t __heap_start[], __heap_end[];
 static uint8_t* HeapBase() { return __heap_start; }
 static uint16_t HeapSize() { return (uint16_t)(__heap_end - __heap_start); }
+static const uint16_t Unit = 4;
 #else
-static uint8_t HostHeap[3984] __attribute__((aligned(4)));
+static uint8_t HostHeap[3984] __attribute__((aligned(8)));
 static uint8_t* HeapBase() { return HostHeap; }
 static uint16_t HeapSize() { return (uint16_t)sizeof HostHeap; }
+static const uint16_t Unit = 8;
 #endif
 
 namespace {
@@ -28,15 +32,15 @@ uint16_t FirstFree;
 
 FreeBlock* At(uint16_t off) { return (FreeBlock*)(HeapBase() + off); }
 
-// Sizes in whole four-byte units; 32 bits wide, so that a request near
-// 64 KB does not wrap round to a small one.
-uint32_t Round(uint16_t size) { return (size + 3u) & ~3u; }
+// Sizes in whole units; 32 bits wide, so that a request near 64 KB does
+// not wrap round to a small one.
+uint32_t Round(uint16_t size) { return (size + (Unit - 1u)) & ~(Unit - 1u); }
 
 }  // namespace
 
 void HeapInit() {
   FirstFree = 0;
-  At(0)->size = (uint16_t)(HeapSize() & ~3u);
+  At(0)->size = (uint16_t)(HeapSize() & ~(Unit - 1u));
   At(0)->next = End;
 }
 

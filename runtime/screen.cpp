@@ -96,6 +96,8 @@ void ScreenInit() {
   PendingScan = 0;
 }
 
+void ScreenRetakeMode() { ReadScreenGeometry(); }
+
 void TextMode(uint16_t mode) {
   Video((uint16_t)(mode & 0x7F));
   if (mode & Font8x8) {

@@ -20,6 +20,9 @@ extern uint8_t StartTextAttr;     // the attribute found at start-up
 extern uint8_t WindowLeft, WindowTop, WindowRight, WindowBottom;
 
 void ScreenInit();
+// Takes the mode, the columns and the rows from the BIOS again, as a child
+// program may have changed them; the window becomes the whole screen.
+void ScreenRetakeMode();
 void TextMode(uint16_t mode);
 void SetWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
 

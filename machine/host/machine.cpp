@@ -16,8 +16,8 @@ Regs NewRegs() {
 void Interrupt(uint8_t n, Regs& r) { ModelDispatch(n, r); }
 uint8_t InPort(uint16_t port) { return ModelPortIn(port); }
 void OutPort(uint16_t port, uint8_t value) { ModelPortOut(port, value); }
-void DisableInterrupts() {}
-void EnableInterrupts() {}
+void DisableInterrupts() { ModelSetInterruptFlag(false); }
+void EnableInterrupts() { ModelSetInterruptFlag(true); }
 
 FarPtr MakeFar(uint16_t seg, uint16_t off) { return ModelAddress(seg, off); }
 FarPtr NearToFar(const void* p) { return (FarPtr)p; }

@@ -3,6 +3,7 @@
 // every program needs (INT 21h: version, interrupt vectors, exit).
 #include <string.h>
 
+#include "machine/host/model_exec.h"
 #include "machine/host/pcmodel.h"
 
 const ModelHooks& ModelCurrentHooks();
@@ -33,8 +34,9 @@ uint32_t ModelIdleCalls() { return IdleCalls; }
 
 void ModelEquipmentService(Regs& r) {
   // Bits 4-5: initial video mode, 3 = 80x25 monochrome, 2 = 80x25 colour.
-  bool mono = ModelSettings().adapter == ModelAdapter::Mono;
-  r.ax = (uint16_t)(mono ? 0x0030 : 0x0020);
+  int video = ModelSettings().equipmentVideo;
+  if (video < 0) video = ModelSettings().adapter == ModelAdapter::Mono ? 3 : 2;
+  r.ax = (uint16_t)((video & 3) << 4);
 }
 
 void ModelWaitService(Regs& r) {
@@ -71,8 +73,7 @@ void ModelDosService(Regs& r) {
     case 0x4C:
       throw ModelExit{Lo(r.ax)};
     default:
-      r.flags |= CarryFlag;
-      r.ax = 1;  // invalid function
+      if (!ModelExecDosService(r)) ModelDosFileService(r);  // files, directories, drives, date, memory
       break;
   }
 }

@@ -28,6 +28,12 @@ uint8_t& Bda(uint16_t a) { return Mem()[a]; }
 bool Blinking;
 uint8_t CgaModeReg;
 uint32_t StatusReads;
+uint32_t StatusReadsEnabled;
+// The status reads of the current stretch with interrupts disabled.
+bool WaitRead;         // 3DAh was read in it
+bool WaitSawActive;    // one of those reads showed the display active
+uint8_t WaitLastStatus;
+uint32_t RetraceMisses;
 uint32_t Beeps;
 uint32_t PortWrites3D8;
 
@@ -180,6 +186,9 @@ void Teletype(uint8_t ch, uint8_t attr) {
 
 void ModelVideoReset() {
   StatusReads = 0;
+  StatusReadsEnabled = 0;
+  WaitRead = WaitSawActive = false;
+  RetraceMisses = 0;
   Beeps = 0;
   PortWrites3D8 = 0;
   const ModelConfig& c = ModelSettings();
@@ -266,11 +275,18 @@ void ModelVideoService(Regs& r) {
 
 uint8_t ModelPortIn(uint16_t port) {
   if (port == 0x3DA) {
-    // Display enable toggles every second read, vertical retrace shows
-    // once in 64 reads: enough for a retrace wait to see both edges.
+    // Of every eight reads, five see the display active and three a
+    // horizontal retrace; one read in 64 sees the vertical retrace: enough
+    // for a retrace wait to meet a retrace under way, its end and the next.
     uint32_t n = StatusReads++;
-    uint8_t v = (n & 2) ? 0x01 : 0x00;
+    if (ModelInterruptsEnabled()) StatusReadsEnabled++;
+    uint8_t v = (n % 8 >= 5) ? 0x01 : 0x00;
     if ((n & 63) == 63) v |= 0x08;
+    if (!ModelInterruptsEnabled()) {
+      WaitRead = true;
+      WaitSawActive = WaitSawActive || !(v & 0x01);
+      WaitLastStatus = v;
+    }
     return v;
   }
   return 0xFF;
@@ -288,6 +304,14 @@ void ModelPortOut(uint16_t port, uint8_t value) {
 uint32_t ModelPortWrites(uint16_t port) { return port == 0x3D8 ? PortWrites3D8 : 0; }
 uint8_t ModelCgaModeRegister() { return CgaModeReg; }
 uint32_t ModelStatusReads() { return StatusReads; }
+uint32_t ModelStatusReadsEnabled() { return StatusReadsEnabled; }
+uint32_t ModelRetraceMisses() { return RetraceMisses; }
+
+void ModelRetraceWaitEnded() {
+  bool atRetrace = (WaitLastStatus & 0x08) || ((WaitLastStatus & 0x01) && WaitSawActive);
+  if (WaitRead && !atRetrace) RetraceMisses++;
+  WaitRead = WaitSawActive = false;
+}
 uint32_t ModelBeeps() { return Beeps; }
 bool ModelBlinking() { return Blinking; }
 

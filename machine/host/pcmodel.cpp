@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include "machine/host/model_exec.h"
+
 namespace {
 
 const uint32_t MemorySize = 0x110000;  // one megabyte and the HMA
@@ -13,6 +15,8 @@ ModelService Services[256];
 std::vector<ModelCall> Calls;
 ModelHooks Hooks;
 uint32_t Millis;
+bool InterruptsEnabled;
+uint32_t InterruptDisables;
 
 }  // namespace
 
@@ -34,13 +38,21 @@ void ModelReset(const ModelConfig& config) {
   for (auto& s : Services) s = nullptr;
   Calls.clear();
   Millis = 0;
+  InterruptsEnabled = true;
+  InterruptDisables = 0;
   Services[0x10] = ModelVideoService;
   Services[0x11] = ModelEquipmentService;
   Services[0x15] = ModelWaitService;
   Services[0x16] = ModelKeyboardService;
   Services[0x21] = ModelDosService;
   Services[0x28] = ModelIdleService;
+  Services[0x67] = ModelEmsService;
+  Services[0x17] = ModelPrinterService;
   ModelSystemReset();
+  ModelEmsReset();
+  ModelExecReset();
+  ModelFilesReset();
+  ModelPrinterReset();
   ModelKeyboardReset();
   ModelVideoReset();
 }
@@ -63,6 +75,14 @@ size_t ModelCallCount(uint8_t intNo, int function) {
 }
 
 uint32_t ModelMillis() { return Millis; }
+
+void ModelSetInterruptFlag(bool enabled) {
+  if (!enabled) InterruptDisables++;
+  if (enabled && !InterruptsEnabled) ModelRetraceWaitEnded();
+  InterruptsEnabled = enabled;
+}
+bool ModelInterruptsEnabled() { return InterruptsEnabled; }
+uint32_t ModelInterruptDisables() { return InterruptDisables; }
 
 void ModelAdvanceClock(uint32_t millis) {
   Millis += millis;

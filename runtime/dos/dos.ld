@@ -42,6 +42,9 @@ SECTIONS
   {
     *(.text.start)
     *(.text.resident .text.resident.*)
+    . = ALIGN(16);
+    SwapStart = .;              /* the swapped image begins here */
+    *(.text.swapstart)
     *(.text .text.*)
     . = ALIGN(16);
   }
@@ -50,7 +53,7 @@ SECTIONS
 
   .fardata 0 : AT(32 + __code_paras * 16)
   {
-    *(.fardata)
+    KEEP(*(.fardata))          /* referenced only through __fardata_para */
     . = ALIGN(16);
   }
   __fardata_size = SIZEOF(.fardata);

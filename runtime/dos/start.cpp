@@ -2,6 +2,7 @@
 // the Ctrl-Break, Ctrl-C and critical-error vectors, starts the run time
 // and the program, and ends with exit code 0 when the program returns.
 #include "machine/machine.h"
+#include "runtime/exec.h"
 #include "runtime/system.h"
 
 extern "C" void BreakHandler();
@@ -31,6 +32,19 @@ void RestoreVectors() {
     SetVector(HookedVectors[i], (uint16_t)(SavedVectors[i] >> 16), (uint16_t)SavedVectors[i]);
 }
 
+// Puts the saved vectors in place and keeps the ones that were there, so
+// that the next call puts those back.
+void ExchangeVectors() {
+  for (uint8_t i = 0; i < 3; i++) {
+    Regs r = NewRegs();
+    r.ax = Word(0x35, HookedVectors[i]);
+    Interrupt(0x21, r);
+    uint32_t current = ((uint32_t)r.es << 16) | r.bx;
+    SetVector(HookedVectors[i], (uint16_t)(SavedVectors[i] >> 16), (uint16_t)SavedVectors[i]);
+    SavedVectors[i] = current;
+  }
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void RtDosMain() {
@@ -45,6 +59,7 @@ extern "C" [[noreturn]] void RtDosMain() {
   SetVector(0x23, cs, (uint16_t)(uint32_t)&BreakHandler);
   SetVector(0x24, cs, (uint16_t)(uint32_t)&CriticalErrorHandler);
   RtRestoreVectors = RestoreVectors;
+  RtExchangeVectors = ExchangeVectors;
   RtStartup();
   ProgramMain();
   Halt(0);

@@ -6,14 +6,16 @@
 ;                   (its memory control block's size), for the figures
 ;   CHILD.TXT       TAIL=[...]   its command tail as DOS passed it
 ;                   FCB1=[...]   the 11 name characters of its first FCB
-;                   MEMORY=OK or MEMORY=LOW, when the tail holds /Mnnnnn:
+;                   MEMORY=OK or MEMORY=LOW, with the option /Mnnnnn:
 ;                   whether it got at least nnnnn paragraphs
-;                   SWAP=C:, SWAP=A: or SWAP=none, when the tail holds /S:
+;                   SWAP=C:, SWAP=A: or SWAP=none, with the option /S:
 ;                   where a swap file QVSWAP1.$$$ is while it runs
 ;
-; Options anywhere in the tail: /G leaves graphics mode 12h set, /T stays
-; resident (INT 21h 31h), so that the memory above its parent stays taken.
-; It ends with exit code 7, which its parent does not examine.
+; Options, anywhere in the command tail or in a file CHILD.OPT of the
+; current directory (for programs whose command line is fixed, such as a
+; manuscript's links): /M and /S above, /G leaves graphics mode 12h set,
+; /T stays resident (INT 21h 31h), so that the memory above its parent
+; stays taken. It ends with exit code 7, which its parent does not examine.
 
         cpu     386
         org     100h
@@ -27,6 +29,7 @@ start:
         push    cs
         pop     es
         mov     [free], bx
+        call    readoptions
         mov     di, buffer
         mov     ax, [free]
         call    decimal
@@ -49,34 +52,71 @@ start:
         call    swapfile
         mov     dx, fname
         call    writefile
-
-options:
-        movzx   cx, byte [80h]
-        mov     si, 81h
-.next:
-        jcxz    finish
-        lodsb
-        dec     cx
-        cmp     al, '/'
-        jne     .next
-        jcxz    finish
-        mov     al, [si]
-        or      al, 20h
-        cmp     al, 'g'
-        jne     .resident
+        mov     al, 'g'
+        call    findoption
+        jc      .resident
         mov     ax, 0012h
         int     10h
-        jmp     .next
 .resident:
-        cmp     al, 't'
-        jne     .next
+        mov     al, 't'
+        call    findoption
+        jc      finish
         mov     dx, (program_end - start + 100h + 15) / 16
         mov     ax, 3107h
         int     21h
-
 finish:
         mov     ax, 4C07h
         int     21h
+
+; The options: the command tail, a blank, then what CHILD.OPT holds.
+readoptions:
+        movzx   cx, byte [80h]
+        mov     si, 81h
+        mov     di, options
+        rep movsb
+        mov     al, ' '
+        stosb
+        mov     [optend], di
+        mov     ax, 3D00h
+        mov     dx, optname
+        int     21h
+        jc      .done
+        mov     bx, ax
+        mov     ah, 3Fh
+        mov     cx, 100
+        mov     dx, [optend]
+        int     21h
+        jc      .close
+        add     [optend], ax
+.close:
+        mov     ah, 3Eh
+        int     21h
+.done:
+        ret
+
+; Looks for the option "/" + AL (lower case; either case matches): CF
+; clear and SI just behind it when found, CF set when not.
+findoption:
+        mov     si, options
+.next:
+        cmp     si, [optend]
+        jae     .none
+        cmp     byte [si], '/'
+        je      .slash
+        inc     si
+        jmp     .next
+.slash:
+        inc     si
+        mov     ah, [si]
+        or      ah, 20h
+        cmp     ah, al
+        jne     .next
+        inc     si
+        clc
+        ret
+.none:
+        stc
+        ret
 
 ; Writes the buffer up to DI into a new file named at DX.
 writefile:
@@ -96,21 +136,11 @@ writefile:
 .done:
         ret
 
-; MEMORY=OK or MEMORY=LOW at DI for an option /Mnnnnn of the tail.
+; MEMORY=OK or MEMORY=LOW at DI for an option /Mnnnnn.
 minimum:
-        movzx   cx, byte [80h]
-        mov     si, 81h
-.find:
-        jcxz    .done
-        lodsb
-        dec     cx
-        cmp     al, '/'
-        jne     .find
-        mov     al, [si]
-        or      al, 20h
-        cmp     al, 'm'
-        jne     .find
-        inc     si
+        mov     al, 'm'
+        call    findoption
+        jc      .done
         xor     ax, ax
 .number:
         movzx   bx, byte [si]
@@ -131,20 +161,12 @@ minimum:
 .done:
         ret
 
-; SWAP=... at DI for an option /S of the tail.
+; SWAP=... at DI for an option /S: the first of C:\ and A:\ that holds
+; the swap file (hidden and system) while this program runs.
 swapfile:
-        movzx   cx, byte [80h]
-        mov     si, 81h
-.find:
-        jcxz    .done
-        lodsb
-        dec     cx
-        cmp     al, '/'
-        jne     .find
-        mov     al, [si]
-        or      al, 20h
-        cmp     al, 's'
-        jne     .find
+        mov     al, 's'
+        call    findoption
+        jc      .done
         mov     si, swaptext
         call    copyz
         push    di
@@ -206,6 +228,7 @@ decimal:
 
 fname:          db      'CHILD.TXT', 0
 freename:       db      'FREE.TXT', 0
+optname:        db      'CHILD.OPT', 0
 tailtext:       db      'TAIL=[', 0
 fcbtext:        db      ']', 13, 10, 'FCB1=[', 0
 endtext:        db      ']', 13, 10, 0
@@ -216,6 +239,8 @@ colontext:      db      ':', 13, 10, 0
 oktext:         db      'MEMORY=OK', 13, 10, 0
 lowtext:        db      'MEMORY=LOW', 13, 10, 0
 free:           dw      0
+optend:         dw      0
 dta:            times 43 db 0
 program_end:
-buffer:         equ     program_end
+options:        equ     program_end             ; 128 + 100 bytes
+buffer:         equ     program_end + 256

@@ -1,0 +1,644 @@
+// Reading a manuscript source: characters, tags, directives and lines, with
+// every rule of the format checked and reported by source line.
+#include <cstdio>
+#include <optional>
+
+#include "tools/volc/volc.h"
+#include "viewer/Manuscript.h"
+
+namespace volc {
+
+std::string FormatDiagnostic(const Diagnostic& d) {
+  if (d.line > 0) return d.file + ":" + std::to_string(d.line) + ": " + d.message;
+  return d.file + ": " + d.message;
+}
+
+namespace {
+
+// One element of a line after its characters and tags are read.
+enum class TokenKind {
+  Char,       // a character written as itself
+  Byte,       // {xHH}
+  Tab,        // a tab character or {tab}
+  FormFeed,   // a form-feed character or {ff}
+  Control,    // {b} {/b} {i} {/i} {u} {/u}
+  PageBreak,  // {page}
+  Attr,       // {aHH}
+};
+
+struct Token {
+  TokenKind kind;
+  uint8_t value;
+};
+
+struct Context {
+  std::string file;
+  bool cp437 = false;
+  Diagnostics* diags;
+  bool failed = false;
+
+  void Error(int line, const std::string& message) {
+    diags->push_back({file, line, message});
+    failed = true;
+  }
+};
+
+std::string Hex2(unsigned v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02Xh", v & 0xFF);
+  return buf;
+}
+
+std::string CodePoint(uint32_t c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", (unsigned)c);
+  return buf;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Two hex digits at S[At], or -1.
+int HexByte(const std::string& s, size_t at) {
+  if (at + 2 > s.size()) return -1;
+  int h = HexDigit(s[at]), l = HexDigit(s[at + 1]);
+  return h < 0 || l < 0 ? -1 : h * 16 + l;
+}
+
+// Decodes one source character at S[I] (UTF-8 or code page 437) into a
+// token; advances I. Reports and returns nothing for a character that has
+// no place in a manuscript.
+std::optional<Token> ReadChar(Context& cx, int line, const std::string& s, size_t& i) {
+  uint8_t b = (uint8_t)s[i];
+  uint32_t c;
+  if (cx.cp437) {
+    i++;
+    if (b == 0x09) return Token{TokenKind::Tab, TabByte};
+    if (b == 0x0C) return Token{TokenKind::FormFeed, FormFeed};
+    if (b < 0x20) {
+      cx.Error(line, "control character " + Hex2(b) + ": write it as {x" + Hex2(b).substr(0, 2) + "}");
+      return std::nullopt;
+    }
+    return Token{TokenKind::Char, b};
+  }
+  size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+  bool valid = n > 0 && i + n <= s.size();
+  c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+  for (size_t k = 1; valid && k < n; k++) {
+    uint8_t cb = (uint8_t)s[i + k];
+    if ((cb & 0xC0) != 0x80) valid = false;
+    c = (c << 6) | (cb & 0x3F);
+  }
+  if (valid && ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && c < 0x10000))) valid = false;
+  if (!valid) {
+    cx.Error(line, "bytes that are not UTF-8 (write \"@encoding cp437\" as the first line for a code page 437 source)");
+    i++;
+    while (i < s.size() && ((uint8_t)s[i] & 0xC0) == 0x80) i++;
+    return std::nullopt;
+  }
+  i += n;
+  if (c == 0x09) return Token{TokenKind::Tab, TabByte};
+  if (c == 0x0C) return Token{TokenKind::FormFeed, FormFeed};
+  if (c < 0x20 || c == 0x7F) {
+    cx.Error(line, "control character " + CodePoint(c) + ": write the byte as {xHH}");
+    return std::nullopt;
+  }
+  int cp = Utf8CharToCp437(c);
+  if (cp < 0) {
+    cx.Error(line, "\"" + s.substr(i - n, n) + "\" (" + CodePoint(c) + ") is not a code page 437 character");
+    return std::nullopt;
+  }
+  return Token{TokenKind::Char, (uint8_t)cp};
+}
+
+// Reads the characters and tags of S into tokens.
+std::vector<Token> Tokenise(Context& cx, int line, const std::string& s) {
+  std::vector<Token> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] != '{') {
+      if (auto t = ReadChar(cx, line, s, i)) out.push_back(*t);
+      continue;
+    }
+    if (i + 1 < s.size() && s[i + 1] == '{') {
+      out.push_back({TokenKind::Char, '{'});
+      i += 2;
+      continue;
+    }
+    // {N*c}: the character may itself be "}" or "{", so it is read apart.
+    if (i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+      size_t j = i + 1;
+      unsigned long count = 0;
+      while (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+        count = count * 10 + (unsigned)(s[j++] - '0');
+        if (count > 65536) count = 65536;
+      }
+      if (j >= s.size() || s[j] != '*' || j + 1 >= s.size()) {
+        cx.Error(line, "a repeat is written {N*c}: N copies of the character c");
+        size_t close = s.find('}', i);
+        i = close == std::string::npos ? s.size() : close + 1;
+        continue;
+      }
+      j++;
+      std::optional<Token> t;
+      if (s[j] == 'x' && HexByte(s, j + 1) >= 0 && j + 3 < s.size() && s[j + 3] == '}') {
+        t = Token{TokenKind::Byte, (uint8_t)HexByte(s, j + 1)};
+        j += 3;
+      } else {
+        t = ReadChar(cx, line, s, j);
+      }
+      if (j >= s.size() || s[j] != '}') {
+        cx.Error(line, "a repeat is written {N*c}: N copies of one character c");
+        size_t close = s.find('}', j);
+        i = close == std::string::npos ? s.size() : close + 1;
+        continue;
+      }
+      i = j + 1;
+      if (count < 1 || count > 65535) {
+        cx.Error(line, "a repeat count is 1..65535");
+        continue;
+      }
+      if (t) out.insert(out.end(), count, *t);
+      continue;
+    }
+    size_t close = s.find('}', i);
+    if (close == std::string::npos) {
+      cx.Error(line, "a \"{\" without its \"}\": write {{ for a \"{\"");
+      break;
+    }
+    std::string tag = s.substr(i + 1, close - i - 1);
+    i = close + 1;
+    static const struct {
+      const char* name;
+      TokenKind kind;
+      uint8_t value;
+    } Named[] = {
+        {"b", TokenKind::Control, BoldOn},           {"/b", TokenKind::Control, BoldOff},
+        {"i", TokenKind::Control, ItalicOn},         {"/i", TokenKind::Control, ItalicOff},
+        {"u", TokenKind::Control, UnderlineOn},      {"/u", TokenKind::Control, UnderlineOff},
+        {"tab", TokenKind::Tab, TabByte},            {"ff", TokenKind::FormFeed, FormFeed},
+        {"page", TokenKind::PageBreak, 0},
+    };
+    bool known = false;
+    for (const auto& n : Named) {
+      if (tag == n.name) {
+        out.push_back({n.kind, n.value});
+        known = true;
+      }
+    }
+    if (known) continue;
+    if (tag.size() == 3 && (tag[0] == 'x' || tag[0] == 'a') && HexByte(tag, 1) >= 0) {
+      out.push_back({tag[0] == 'x' ? TokenKind::Byte : TokenKind::Attr, (uint8_t)HexByte(tag, 1)});
+      continue;
+    }
+    cx.Error(line, "unknown tag {" + tag + "} (write {{ for a \"{\")");
+  }
+  return out;
+}
+
+std::string TagName(const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Tab: return "tab";
+    case TokenKind::FormFeed: return "{ff}";
+    case TokenKind::PageBreak: return "{page}";
+    case TokenKind::Attr: return "{aHH}";
+    case TokenKind::Control:
+      switch (t.value) {
+        case BoldOn: return "{b}";
+        case BoldOff: return "{/b}";
+        case ItalicOn: return "{i}";
+        case ItalicOff: return "{/i}";
+        case UnderlineOn: return "{u}";
+        default: return "{/u}";
+      }
+    default: return "character";
+  }
+}
+
+// A directive's text: characters and bytes only, at most Limit of them.
+std::optional<std::string> DirectiveText(Context& cx, int line, const std::string& arg, const std::string& what,
+                                         size_t limit) {
+  std::string text;
+  bool ok = true;
+  for (const Token& t : Tokenise(cx, line, arg)) {
+    if (t.kind == TokenKind::Char || t.kind == TokenKind::Byte) {
+      text += (char)t.value;
+    } else {
+      cx.Error(line, "no " + TagName(t) + " in " + what);
+      ok = false;
+    }
+  }
+  if (text.size() > limit) {
+    cx.Error(line, what + " is " + std::to_string(text.size()) + " characters long; at most " + std::to_string(limit));
+    ok = false;
+  }
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+std::vector<std::string> Words(const std::string& s) {
+  std::vector<std::string> w;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) i++;
+    size_t j = i;
+    while (j < s.size() && s[j] != ' ' && s[j] != '\t') j++;
+    if (j > i) w.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return w;
+}
+
+std::optional<unsigned> Number(Context& cx, int line, const std::string& arg, const std::string& name, unsigned max) {
+  std::string s = Trim(arg);
+  unsigned v = 0;
+  bool ok = !s.empty() && s.size() <= 5;
+  for (char c : s) {
+    if (c < '0' || c > '9') ok = false;
+    v = v * 10 + (unsigned)(c - '0');
+  }
+  if (!ok || v > max) {
+    cx.Error(line, "@" + name + " takes a number 0.." + std::to_string(max));
+    return std::nullopt;
+  }
+  return v;
+}
+
+bool Attributes(Context& cx, int line, const std::string& arg, const std::string& name, const char* parts,
+                uint8_t* out, size_t count) {
+  std::vector<std::string> w = Words(arg);
+  bool ok = w.size() == count;
+  for (size_t k = 0; ok && k < count; k++) {
+    int v = w[k].size() == 2 ? HexByte(w[k], 0) : -1;
+    if (v < 0) ok = false;
+    else out[k] = (uint8_t)v;
+  }
+  if (!ok) cx.Error(line, "@" + name + " takes " + parts + ", each two hexadecimal digits");
+  return ok;
+}
+
+// The meaning a byte has in a text line, for the message when a character
+// written as itself would not show as itself.
+std::string MeaningInTextLine(uint8_t b, uint8_t pageBreak) {
+  switch (b) {
+    case BoldOn: return "bold on: write {b} for that";
+    case BoldOff: return "bold off: write {/b} for that";
+    case ItalicOn: return "italic on: write {i} for that";
+    case ItalicOff: return "italic off: write {/i} for that";
+    case UnderlineOn: return "underline on: write {u} for that";
+    case UnderlineOff: return "underline off: write {/u} for that";
+    case TabByte: return "the tab: write {tab} for that";
+    case FormFeed: return "the form feed: write {ff} for that";
+    case LineEnd: return "the line end";
+    default:
+      if (b == pageBreak) return "the page-break character: write {page} for a page break, or choose another with @page-break";
+      return "";
+  }
+}
+
+// A source line waiting for the page-break character to be known.
+struct PendingLine {
+  int sourceLine;
+  LineKind kind;
+  std::vector<Token> tokens;
+  bool picture;
+};
+
+// Display width of a text line, margin included.
+size_t TextWidth(const std::string& text, const Manuscript& m) {
+  size_t w = m.leftMargin;
+  for (uint8_t b : text) {
+    if (b == TabByte) w += TabWidth;
+    else if (!IsControlByte(b) && b != m.pageBreakChar) w += 1;
+  }
+  return w;
+}
+
+bool IsBlockedInText(uint8_t b, uint8_t pageBreak) {
+  return IsControlByte(b) || b == TabByte || b == FormFeed || b == LineEnd || b == pageBreak;
+}
+
+void BuildTextLine(Context& cx, const PendingLine& p, const Manuscript& m, Line& out) {
+  out.sourceLine = p.sourceLine;
+  out.kind = LineKind::Text;
+  for (const Token& t : p.tokens) {
+    switch (t.kind) {
+      case TokenKind::Char:
+        if (IsBlockedInText(t.value, m.pageBreakChar)) {
+          cx.Error(p.sourceLine, "\"" + Cp437ToUtf8(t.value) + "\" is byte " + Hex2(t.value) +
+                                     ", which in a text line is " + MeaningInTextLine(t.value, m.pageBreakChar));
+          continue;
+        }
+        out.text += (char)t.value;
+        break;
+      case TokenKind::Byte:
+        if (t.value == LineEnd) {
+          cx.Error(p.sourceLine, "a line cannot hold the byte 0Dh: it is the line end");
+          continue;
+        }
+        out.text += (char)t.value;
+        break;
+      case TokenKind::Tab:
+      case TokenKind::FormFeed:
+      case TokenKind::Control: out.text += (char)t.value; break;
+      case TokenKind::PageBreak: out.text += (char)m.pageBreakChar; break;
+      case TokenKind::Attr: cx.Error(p.sourceLine, "{aHH} belongs in attribute-run lines (@attr-run)"); break;
+    }
+  }
+  if (!out.text.empty() && (uint8_t)out.text[0] == AttrRunMark)
+    cx.Error(p.sourceLine, "a text line cannot begin with byte 1Bh: it would be read as an attribute-run line");
+  if (!out.text.empty() && (uint8_t)out.text[0] == PlainRunMark)
+    cx.Error(p.sourceLine, "a text line cannot begin with byte 00h: it would be read as a plain-run line");
+  if (out.text.size() >= 2 && out.text[0] == '[' && out.text[1] == 'X') {
+    std::string full = FetchedText(out.text);  // cut at 255
+    std::string whole;
+    for (char c : out.text) {
+      if ((uint8_t)c == TabByte) whole.append(TabWidth, ' ');
+      else whole += c;
+    }
+    LinkParts cut = ParseLinkParts(full), all = ParseLinkParts(whole);
+    size_t first = whole.find(']');
+    if (all.colon == std::string::npos)
+      cx.Error(p.sourceLine, "a program link needs a \":\" before its command: [X options :command]label");
+    else if (all.close == std::string::npos)
+      cx.Error(p.sourceLine, "a program link needs a \"]\" after its command: the screen would hide the whole line");
+    else if (first != all.close)
+      cx.Error(p.sourceLine, "the first \"]\" of a program link must be the one that closes its command: the screen "
+                             "hides the line up to its first \"]\"");
+    else if (cut.close != all.close)
+      cx.Error(p.sourceLine, "the \"]\" that closes this program link lies beyond the 255th character, where the "
+                             "viewer no longer reads the link");
+  }
+}
+
+void BuildRunLine(Context& cx, const PendingLine& p, Line& out) {
+  out.sourceLine = p.sourceLine;
+  out.kind = p.kind;
+  bool attr = p.kind == LineKind::AttrRun;
+  bool haveAttr = !attr;
+  uint8_t current = 0;
+  bool reportedNoAttr = false;
+  for (const Token& t : p.tokens) {
+    switch (t.kind) {
+      case TokenKind::Char:
+      case TokenKind::Byte:
+        if (!haveAttr) {
+          if (!reportedNoAttr) cx.Error(p.sourceLine, "an attribute-run line sets its attribute with {aHH} before its first character");
+          reportedNoAttr = true;
+          continue;
+        }
+        out.cells.push_back({current, t.value});
+        break;
+      case TokenKind::Attr:
+        if (!attr) {
+          cx.Error(p.sourceLine, "a plain-run line has no attributes: {aHH} belongs in @attr-run lines");
+          continue;
+        }
+        current = t.value;
+        haveAttr = true;
+        break;
+      case TokenKind::Tab:
+        cx.Error(p.sourceLine, "no tab in a run line: write {x09} for the character 09h");
+        break;
+      default: cx.Error(p.sourceLine, "no " + TagName(t) + " in a run line"); break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string FetchedText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (out.size() >= 255) break;
+    if ((uint8_t)c == TabByte) out.append(TabWidth, ' ');
+    else out += c;
+  }
+  if (out.size() > 255) out.resize(255);
+  return out;
+}
+
+LinkParts ParseLinkParts(const std::string& text) {
+  const size_t npos = std::string::npos;
+  size_t n = text.size(), i = 2;
+  for (int field = 0; field < 2; field++) {
+    while (i < n && text[i] == ' ') i++;
+    if (i < n && text[i] == '-') i += 2;  // "-" and the option character
+  }
+  size_t colon = i < n ? text.find(':', i) : npos;
+  if (colon == npos) return {npos, npos};
+  size_t close = colon + 2 < n ? text.find(']', colon + 2) : npos;
+  return {colon, close};
+}
+
+bool ParseSource(const std::string& file, const std::string& source, Manuscript& m, Diagnostics& diags) {
+  Context cx;
+  cx.file = file;
+  cx.diags = &diags;
+  m = Manuscript();
+  m.file = file;
+
+  // Physical lines; a UTF-8 byte order mark is skipped.
+  std::vector<std::string> raw;
+  size_t start = source.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  while (start < source.size()) {
+    size_t end = source.find('\n', start);
+    if (end == std::string::npos) end = source.size();
+    std::string l = source.substr(start, end - start);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    raw.push_back(l);
+    start = end + 1;
+  }
+  if (!raw.empty() && raw[0].rfind("@encoding", 0) == 0) {
+    if (Trim(raw[0].substr(9)) == "cp437") cx.cp437 = true;
+    else cx.Error(1, "@encoding takes \"cp437\"; a source without it is UTF-8");
+  }
+
+  std::vector<PendingLine> pending;
+  std::vector<int> settingLine(16, 0);
+  int pictureLine = 0;
+  bool inPicture = false;
+  int sectionLine = 0;  // the @section waiting for its line
+  std::optional<std::string> sectionTitle;
+  int untitledSectionLine = 0;
+  int manuscriptLines = 0, pictureLines = 0;
+  bool reportedLineLimit = false;
+
+  auto once = [&](int slot, int line, const std::string& name) {
+    if (settingLine[slot]) {
+      cx.Error(line, "a second @" + name + " (the first is at line " + std::to_string(settingLine[slot]) + ")");
+      return false;
+    }
+    settingLine[slot] = line;
+    return true;
+  };
+
+  auto addLine = [&](int line, LineKind kind, const std::string& content) {
+    if (manuscriptLines + pictureLines == MaxStoredLines && !reportedLineLimit) {
+      cx.Error(line, "more than 16,800 lines (manuscript and menu picture together)");
+      reportedLineLimit = true;
+    }
+    pending.push_back({line, kind, Tokenise(cx, line, content), inPicture});
+    if (inPicture) {
+      pictureLines++;
+      return;
+    }
+    manuscriptLines++;
+    if (sectionLine) {
+      if (m.sectionStarts.size() == MaxSectionStarts) {
+        cx.Error(sectionLine, "more than 140 sections");
+      } else {
+        m.sectionStarts.push_back((uint16_t)manuscriptLines);
+        if (sectionTitle) {
+          if (m.sectionTitles.size() == MaxSectionTitles) cx.Error(sectionLine, "more than 56 section titles");
+          else m.sectionTitles.push_back(*sectionTitle);
+        }
+      }
+      sectionLine = 0;
+    }
+  };
+
+  for (size_t k = 0; k < raw.size(); k++) {
+    int line = (int)k + 1;
+    const std::string& s = raw[k];
+    if (s.find('\r') != std::string::npos) {
+      cx.Error(line, "a CR inside a line (lines end with LF or CR LF)");
+      continue;
+    }
+    if (s.empty() || s[0] != '@') {
+      addLine(line, LineKind::Text, s);
+      continue;
+    }
+    if (s.size() >= 2 && s[1] == '@') {
+      addLine(line, LineKind::Text, s.substr(1));
+      continue;
+    }
+    if (s.size() >= 2 && s[1] == '#') continue;  // a comment
+    size_t space = s.find(' ');
+    std::string name = s.substr(1, space == std::string::npos ? std::string::npos : space - 1);
+    std::string arg = space == std::string::npos ? std::string() : s.substr(space + 1);
+
+    if (name == "encoding") {
+      if (line != 1) cx.Error(line, "@encoding belongs on the first line");
+    } else if (name == "attr-run") {
+      addLine(line, LineKind::AttrRun, arg);
+    } else if (name == "plain-run") {
+      addLine(line, LineKind::PlainRun, arg);
+    } else if (name == "section") {
+      if (inPicture) {
+        cx.Error(line, "no @section inside the menu picture");
+        continue;
+      }
+      if (sectionLine) {
+        cx.Error(line, "two section starts at one line: the @section at line " + std::to_string(sectionLine) +
+                           " has no line of its own");
+      }
+      sectionLine = line;
+      sectionTitle.reset();
+      if (!Trim(arg).empty()) {
+        sectionTitle = DirectiveText(cx, line, arg, "a section title", SectionTitleLength);
+        if (!sectionTitle) sectionTitle = std::string();
+        if (untitledSectionLine)
+          cx.Error(line, "a section with a title after one without (line " + std::to_string(untitledSectionLine) +
+                             "): menu entry i leads to section i, so only the last sections may go without a title");
+      } else if (!untitledSectionLine) {
+        untitledSectionLine = line;
+      }
+    } else if (name == "picture") {
+      if (inPicture || pictureLine) {
+        cx.Error(line, "a second @picture (the first is at line " + std::to_string(pictureLine) + ")");
+      } else {
+        pictureLine = line;
+        inPicture = true;
+        m.hasPicture = true;
+      }
+    } else if (name == "end-picture") {
+      if (!inPicture) {
+        cx.Error(line, "@end-picture without @picture");
+      } else {
+        inPicture = false;
+        if (pictureLines == 0) cx.Error(pictureLine, "the menu picture has no lines");
+        if (pictureLines > 50)
+          cx.Error(pictureLine, "the menu picture has " + std::to_string(pictureLines) +
+                                    " lines; the tallest screen shows 50");
+      }
+    } else if (name == "title") {
+      if (once(0, line, name))
+        if (auto t = DirectiveText(cx, line, arg, "the title", ManuscriptTitleLength)) m.title = *t;
+    } else if (name == "scheme") {
+      if (once(1, line, name))
+        if (auto v = Number(cx, line, arg, name, 18)) m.scheme = (uint8_t)*v;
+    } else if (name == "custom-scheme") {
+      if (once(2, line, name))
+        Attributes(cx, line, arg, name, "five attributes (bar normal bold italic underline)", m.customScheme.data(), 5);
+    } else if (name == "left-margin") {
+      if (once(3, line, name))
+        if (auto v = Number(cx, line, arg, name, 80)) m.leftMargin = (uint8_t)*v;
+    } else if (name == "menu-style") {
+      if (once(4, line, name))
+        if (auto v = Number(cx, line, arg, name, 255)) m.menuStyle = (uint8_t)*v;
+    } else if (name == "menu-colours") {
+      uint8_t a[2];
+      if (once(5, line, name) && Attributes(cx, line, arg, name, "two attributes (window selection)", a, 2)) {
+        m.menuWindowAttr = a[0];
+        m.menuSelectAttr = a[1];
+      }
+    } else if (name == "page-break") {
+      if (!once(6, line, name)) continue;
+      std::vector<Token> t = Tokenise(cx, line, arg);
+      if (t.size() != 1 || (t[0].kind != TokenKind::Char && t[0].kind != TokenKind::Byte)) {
+        cx.Error(line, "@page-break takes one character (or {xHH})");
+      } else if (t[0].value == LineEnd || t[0].value == TabByte || IsControlByte(t[0].value)) {
+        cx.Error(line, "the page-break character cannot be " + Hex2(t[0].value) +
+                           ": it is a line end, a tab or a style byte");
+      } else {
+        m.pageBreakChar = t[0].value;
+      }
+    } else if (name == "compress") {
+      if (!once(7, line, name)) continue;
+      std::string v = Trim(arg);
+      if (v == "on") m.compressed = true;
+      else if (v == "off") m.compressed = false;
+      else cx.Error(line, "@compress takes \"on\" or \"off\"");
+    } else if (name == "menu-header") {
+      if (m.menuHeaders.size() == MaxMenuHeaders) cx.Error(line, "more than 3 menu headers");
+      else if (auto t = DirectiveText(cx, line, arg, "a menu header", MenuHeaderLength)) m.menuHeaders.push_back(*t);
+    } else if (name == "info") {
+      if (m.infoLines.size() == MaxInfoLines) cx.Error(line, "more than 10 info lines");
+      else if (auto t = DirectiveText(cx, line, arg, "an info line", InfoLineLength)) m.infoLines.push_back(*t);
+    } else {
+      cx.Error(line, "unknown directive @" + name + " (a text line that begins with \"@\" is written \"@@\")");
+    }
+  }
+  int last = raw.empty() ? 1 : (int)raw.size();
+  if (inPicture) cx.Error(pictureLine, "@picture without @end-picture");
+  if (sectionLine) cx.Error(sectionLine, "no manuscript line follows this @section");
+  if (manuscriptLines == 0) cx.Error(last, "the manuscript has no lines");
+
+  // The lines, now that the page-break character is known.
+  for (const PendingLine& p : pending) {
+    Line l;
+    if (p.kind == LineKind::Text) BuildTextLine(cx, p, m, l);
+    else BuildRunLine(cx, p, l);
+    if (p.picture) {
+      size_t width = l.kind == LineKind::Text ? TextWidth(l.text, m) : l.cells.size();
+      if (width > 80)
+        cx.Error(p.sourceLine, "a menu picture line is " + std::to_string(width) + " columns wide; the menu shows 80");
+      m.picture.push_back(std::move(l));
+    } else {
+      m.lines.push_back(std::move(l));
+    }
+  }
+  return !cx.failed;
+}
+
+}  // namespace volc

@@ -1,0 +1,128 @@
+// Marking and output range: the mark state, the block that follows the
+// view, and the range question of printing and sending to a file.
+#include "viewer/Marking.h"
+
+#include "runtime/screen.h"
+#include "toolkit/FillStrings.h"
+#include "toolkit/KeyInput.h"
+#include "toolkit/ScreenAreas.h"
+#include "toolkit/VideoOutput.h"
+#include "viewer/Bars.h"
+#include "viewer/Colours.h"
+#include "viewer/Manuscript.h"
+#include "viewer/PageDraw.h"
+#include "viewer/Sections.h"
+#include "viewer/ViewerState.h"
+
+bool MarkExists;
+bool Marking;
+uint16_t MarkAnchor;
+uint16_t MarkFirst;
+uint16_t MarkLast;
+uint16_t RangeFirst;
+uint16_t RangeLast;
+bool OutputMarked;
+
+namespace {
+
+enum : uint8_t { KeyEnter = 0x0D, KeyEsc = 0x1B };
+
+uint8_t Upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 0x20) : c; }
+
+bool IsRangeKey(uint8_t key) {
+  return key == KeyEnter || key == KeyEsc || key == 'C' || key == 'M' || key == 'S' || key == 'W';
+}
+
+}  // namespace
+
+void ToggleMark() {
+  if (MarkExists) {
+    MarkExists = false;
+  } else {
+    MarkExists = true;
+    Marking = true;
+    MarkAnchor = LastVisibleLine();
+    MarkFirst = MarkAnchor;
+    MarkLast = MarkAnchor;
+  }
+  DrawPage();
+}
+
+void ExtendMarkedBlock() {
+  if (!MarkExists || !Marking) return;
+  uint16_t v = LastVisibleLine();
+  if (v > MarkAnchor) {
+    MarkFirst = MarkAnchor;
+    MarkLast = v;
+  } else {
+    MarkFirst = v;
+    MarkLast = MarkAnchor;
+  }
+}
+
+void AskOutputRange() {
+  Marking = false;
+  CurAttr = MessageAttr;
+  MoveCursor(1, ScreenRows);
+  CurrentTextAttr = MessageAttr;
+  DialogResult = 0;
+  WriteAt(1, ScreenRows, MessageAttr, CharString(' ', 80));
+  char fallback = MarkExists ? 'M' : 'S';
+  WriteAtCursor(" <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) "_s);
+  String<2> answer;
+  answer.Clear();
+  answer.Append(fallback);
+  answer.Append(' ');
+  WriteAtCursor(answer);
+  MoveCursor((uint8_t)(CursorColumn() - 2), CursorRow());
+  CursorOn();
+  do {
+    LastChoice = Upcase(GetKey());
+  } while (ExtendedKey || !IsRangeKey(LastChoice));
+  if (LastChoice == KeyEsc) {
+    DialogResult = KeyEsc;
+  } else {
+    DialogResult = 0;
+    if (LastChoice == KeyEnter) LastChoice = (uint8_t)fallback;
+  }
+  CursorOff();
+  if (LastChoice == 'S' && SectionStartCount() == 0) LastChoice = 'W';
+  if (DialogResult != KeyEsc) {
+    OutputMarked = false;
+    switch (LastChoice) {
+      case 'W':
+        RangeFirst = 1;
+        RangeLast = TotalLines;
+        break;
+      case 'S':
+        RangeFirst = SectionFirstLine();
+        RangeLast = SectionLastLine();
+        break;
+      case 'C': {
+        RangeFirst = (uint16_t)(ScrollTop + 1);
+        uint16_t last = (uint16_t)(ScrollTop + ScreenRows - 2);
+        RangeLast = last < TotalLines ? last : TotalLines;
+        break;
+      }
+      default:  // M
+        if (MarkExists) {
+          RangeFirst = MarkFirst;
+          RangeLast = MarkLast;
+          OutputMarked = true;
+        } else {
+          ReportNoMarkedText();
+        }
+        break;
+    }
+  }
+  SetNormalTextAttr();
+  DrawBars();
+}
+
+void ReportNoMarkedText() {
+  DrawBars();
+  ShowMessageAndWait("No text has been marked.  Press \"B\" to mark a block"_s);
+  DialogResult = 0x1B;
+  SetNormalTextAttr();
+  DrawBars();
+}

@@ -1,0 +1,268 @@
+// PageDraw: lines, pages and scrolling.
+//
+// A line is laid out on columns counted from 1 whatever the scroll: a text
+// line starts with LeftMargin blank columns, a run line at column 1. A run
+// takes its count of columns, a tab 8, a code the length of its entry, a
+// control byte and the page-break character none, any other byte one. With
+// HScroll h, layout column c shows in screen column c - h; an element that
+// begins in columns 1 .. h + 1 is not drawn, and whatever of it reaches
+// into the view is blank (a run cut by the edge shows its own characters).
+//
+// The row is composed cell by cell in RowCells, each of the 80 cells
+// written once, and then copied into the screen buffer in one go.
+#include "viewer/PageDraw.h"
+
+#include "runtime/screen.h"
+#include "toolkit/BlinkSwitch.h"
+#include "toolkit/ScreenAreas.h"
+#include "toolkit/VideoOutput.h"
+#include "viewer/Bars.h"
+#include "viewer/Colours.h"
+#include "viewer/History.h"
+#include "viewer/MainLoop.h"
+#include "viewer/Manuscript.h"
+#include "viewer/Marking.h"
+#include "viewer/Viewer.h"
+#include "viewer/ViewerState.h"
+
+uint8_t CurAttr;
+bool DrawingMenuPicture;
+
+namespace {
+
+enum : uint8_t { Columns = 80, Blank = ' ' };
+
+uint16_t RowCells[Columns];
+
+// Count cells of Character in Attribute from column Col (1-based); the
+// caller keeps Col + Count - 1 within the row.
+void FillCells(uint16_t col, uint16_t count, uint8_t attribute, uint8_t character) {
+  uint16_t cell = Word(attribute, character);
+  uint16_t* p = RowCells + (col - 1);
+  for (; count > 0; count--) *p++ = cell;
+}
+
+// The attribute a control byte switches to.
+uint8_t ControlAttr(uint8_t b) {
+  switch (b) {
+    case BoldOn: return BoldAttr;
+    case ItalicOn: return ItalicAttr;
+    case UnderlineOn: return UnderlineAttr;
+    default: return NormalAttr;
+  }
+}
+
+// What DrawLine knows of the line it draws, for the column skipper.
+struct LineInfo {
+  bool codes;         // bytes 7Fh..FEh are codes
+  uint8_t pageBreak;  // the descriptor's PageBreakChar
+};
+
+// Passes over the elements that begin in layout columns 1 .. h + 1,
+// adding their widths to Skipped; Pos is left on the first element not
+// passed over (or the line end). Control bytes passed over switch nothing.
+void SkipScrolledColumns(uint16_t& pos, uint16_t& skipped, uint8_t h, const LineInfo& info) {
+  for (;;) {
+    uint8_t b = BlockByte(pos);
+    if (b == LineEnd || skipped > h) return;
+    if (IsRunLine) {
+      ReadRun(pos);
+      skipped += (uint8_t)RunCount;
+      continue;
+    }
+    if (b == TabByte)
+      skipped += TabWidth;
+    else if (info.codes && IsCodeByte(b))
+      skipped += CodeTable[b - FirstCode][0];
+    else if (!IsControlByte(b) && b != info.pageBreak)
+      skipped++;
+    pos++;
+  }
+}
+
+}  // namespace
+
+void DrawLine(uint16_t line, uint8_t row) {
+  bool marked = MarkExists && MarkFirst <= line && line <= MarkLast;
+  uint8_t startAttr = marked ? MarkAttr : NormalAttr;
+  CurAttr = startAttr;
+  RunAttr = startAttr;
+  RunChar = Blank;
+  uint16_t col = 1;           // next screen column; beyond 80 nothing is drawn
+  bool overflow = false;      // content lies beyond column 80
+  uint8_t h = HScroll;
+  if (line > TotalLines && !DrawingMenuPicture) {
+    FillCells(1, Columns, CurAttr, Blank);
+    CopyToScreen(NearToFar(RowCells), CellAddress(1, row), Columns);
+    return;
+  }
+
+  SelectTextBlock(line);
+  uint16_t pos = LineStart(line);
+  bool compressed = DescByte(DescCompressed) != 0;
+  IsRawLine = compressed && BlockByte(pos) == RawLineMark;
+  if (IsRawLine) pos++;
+  ClassifyLine(pos);
+  LineInfo info = {compressed && !IsRawLine, DescByte(DescPageBreakChar)};
+  uint8_t margin = DescByte(DescLeftMargin);
+
+  // The prefixes: a run line's kind byte; "-C-" of a screen-only line, or
+  // a link line up to its first "]" (only the first prefix that matches).
+  uint16_t skipped;
+  if (IsRunLine) {
+    pos++;
+    skipped = 0;
+  } else {
+    if (BlockByte(pos) == '-' && BlockByte((uint16_t)(pos + 1)) == 'C' && BlockByte((uint16_t)(pos + 2)) == '-') {
+      pos += 3;
+    } else if (BlockByte(pos) == '[' && BlockByte((uint16_t)(pos + 1)) == 'X') {
+      pos += 2;
+      uint8_t b;
+      while ((b = BlockByte(pos)) != LineEnd && b != ']') pos++;
+      if (b == ']') pos++;
+    }
+    skipped = margin;
+  }
+
+  bool drawn = true;  // false: the whole line lies left of the view
+  if (h == 0) {
+    if (!IsRunLine) {
+      FillCells(1, margin, CurAttr, Blank);
+      col = (uint16_t)(margin + 1);
+    }
+  } else {
+    SkipScrolledColumns(pos, skipped, h, info);
+    if (BlockByte(pos) == LineEnd && skipped <= h) {
+      drawn = false;
+    } else {
+      // What is left of the element cut by the edge: a run shows its own
+      // characters, anything else is blank.
+      col = (uint16_t)(skipped - h + 1);
+      uint16_t fill = col - 1 < Columns ? col - 1 : Columns;
+      FillCells(1, fill, marked ? MarkAttr : (uint8_t)RunAttr, RunChar);
+    }
+  }
+
+  if (drawn && IsRunLine) {
+    while (BlockByte(pos) != LineEnd) {
+      ReadRun(pos);
+      if (col > Columns) continue;
+      uint16_t n = (uint8_t)RunCount;
+      if (n > Columns + 1 - col) n = Columns + 1 - col;
+      FillCells(col, n, marked ? MarkAttr : (uint8_t)RunAttr, RunChar);
+      col += n;
+    }
+  } else if (drawn) {
+    for (;; pos++) {
+      uint8_t b = BlockByte(pos);
+      if (b == LineEnd) break;
+      if (IsControlByte(b)) {
+        if (!marked) CurAttr = ControlAttr(b);
+      } else if (b == TabByte) {
+        if (col <= Columns) FillCells(col, col <= Columns - TabWidth + 1 ? TabWidth : Columns + 1 - col, CurAttr, Blank);
+        col += TabWidth;
+      } else if (info.codes && IsCodeByte(b)) {
+        // A code that does not fit whole is cut at column 80 like the
+        // characters it stands for, and marks the overflow.
+        const uint8_t* entry = CodeTable[b - FirstCode];
+        uint16_t length = entry[0];
+        uint16_t room = col <= Columns ? Columns + 1 - col : 0;
+        uint16_t n = length < room ? length : room;
+        for (uint16_t i = 1; i <= n; i++, col++) RowCells[col - 1] = Word(CurAttr, entry[i]);
+        if (length > room) {
+          overflow = true;
+          break;
+        }
+      } else if (b == info.pageBreak) {
+        // Invisible: beyond column 80 it marks the overflow only when
+        // more of the line follows.
+        if (col > Columns) {
+          overflow = BlockByte((uint16_t)(pos + 1)) != LineEnd;
+          break;
+        }
+      } else {
+        // Any other character; one that no longer fits marks the overflow,
+        // also when it is the last of the line.
+        if (col > Columns) {
+          overflow = true;
+          break;
+        }
+        RowCells[col - 1] = Word(CurAttr, b == FormFeed ? (uint8_t)Blank : b);
+        col++;
+      }
+    }
+  }
+
+  if (!drawn) col = 1;
+  if (col <= Columns) FillCells(col, Columns + 1 - col, CurAttr, Blank);
+  if (overflow) RowCells[Columns - 1] = Word(CurAttr, OverflowMark);
+  if (h > 0) RowCells[0] = Word(CurAttr, LeftScrollMark);
+  CopyToScreen(NearToFar(RowCells), CellAddress(1, row), Columns);
+}
+
+void DrawPage() {
+  for (uint16_t line = (uint16_t)(ScrollTop + 1); line <= (uint16_t)(ScrollTop + ScreenRows - 2); line++)
+    DrawLine(line, (uint8_t)(line - ScrollTop + 1));
+}
+
+uint16_t LastVisibleLine() {
+  uint16_t last = (uint16_t)(CurLine + ScreenRows - 3);
+  return last < TotalLines ? last : TotalLines;
+}
+
+void ScrollTextArea(bool down) {
+  SetNormalTextAttr();
+  SetWindow(1, 2, Columns, (uint8_t)(ScreenRows - 1));
+  MoveCursor(1, 1);
+  if (down)
+    InsLine();
+  else
+    DelLine();
+  // The BIOS scroll of a CGA rewrites the mode-control register with
+  // blinking on; bright backgrounds are switched on again.
+  if (IsCgaAdapter) BrightBackgroundOn(CgaAdapter);
+  SetWindow(1, 1, Columns, ScreenRows);
+}
+
+void ScrollLineUp() {
+  if (ScrollTop > 0) {
+    ScrollTextArea(true);
+    CurLine--;
+    ScrollTop--;
+    ExtendMarkedBlock();
+    if (Marking)
+      DrawPage();
+    else
+      DrawLine((uint16_t)(ScrollTop + 1), 2);
+  } else {
+    StopAutoScroll();
+    AutoScrollDown = true;
+  }
+}
+
+void ScrollLineDown() {
+  if ((uint16_t)(ScrollTop + ScreenRows - 2) < TotalLines) {
+    CurLine++;
+    ScrollTop++;
+    ExtendMarkedBlock();
+    ScrollTextArea(false);
+    if (Marking)
+      DrawPage();
+    else
+      DrawLine((uint16_t)(ScrollTop + ScreenRows - 2), (uint8_t)(ScreenRows - 1));
+  } else {
+    StopAutoScroll();
+    AutoScrollDown = false;
+  }
+}
+
+void ScrollLeftTab() {
+  HScroll = HScroll >= TabWidth ? (uint8_t)(HScroll - TabWidth) : 0;
+  DrawPage();
+}
+
+void ScrollRightTab() {
+  if (HScroll > MaxHScrollStep) return;
+  HScroll = (uint8_t)(HScroll + TabWidth);
+  DrawPage();
+}
