@@ -44,3 +44,32 @@ awk -v f="$fetch" -v s="$search" -v b="$bytes" 'BEGIN {
 # The memory a child program gets with the viewer swapped out to EMS or a
 # file and with it resident, and the resident part's size (DOSBox).
 "$root/bench/swap-memory.sh" "$build"
+# DrawPage of whole pages and the one-line scroll (ScrollLineDown), on the
+# PC model: instructions per drawn cell and per scroll, over the generated
+# volume and over one of lines of exactly 80 characters. The scroll is
+# counted twice: in all, and without the PC model's BIOS services (the
+# toggle on Interrupt leaves them out), which on a PC are the BIOS's.
+for volume in generated full; do
+  if [ $volume = generated ]; then
+    set -- "$tmp/generated.vol" "$tmp/generated.bin"
+  else
+    set -- --full
+  fi
+  for part in DrawPages ScrollLines; do
+    valgrind --tool=callgrind --toggle-collect="Bench$part*" --callgrind-out-file="$tmp/$part.out" \
+      "$bench/pagedraw_bench" "$@" >"$tmp/stdout" 2>"$tmp/stderr"
+  done
+  valgrind --tool=callgrind --toggle-collect="BenchScrollLines*" --toggle-collect="Interrupt*" \
+    --callgrind-out-file="$tmp/Own.out" "$bench/pagedraw_bench" "$@" >"$tmp/stdout" 2>"$tmp/stderr"
+  pages=$(sed -n 's/.*pages=\([0-9]*\).*/\1/p' "$tmp/stdout")
+  cells=$(sed -n 's/.*cells=\([0-9]*\).*/\1/p' "$tmp/stdout")
+  scrolls=$(sed -n 's/.*scrolls=\([0-9]*\).*/\1/p' "$tmp/stdout")
+  draw=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$tmp/DrawPages.out")
+  scroll=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$tmp/ScrollLines.out")
+  own=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$tmp/Own.out")
+  echo "DrawPage and ScrollLineDown over volume $volume: $(cat "$tmp/stdout")"
+  awk -v d="$draw" -v p="$pages" -v c="$cells" -v s="$scroll" -v o="$own" -v n="$scrolls" 'BEGIN {
+    printf "  DrawPage %.0f instructions, %.2f per drawn cell\n", d / p, d / c
+    printf "  one-line scroll %.0f instructions, %.3f of a page; without the BIOS scroll %.0f, %.3f of a page\n",
+      s / n, (s / n) / (d / p), o / n, (o / n) / (d / p) }'
+done

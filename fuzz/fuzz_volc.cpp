@@ -50,10 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   volc::Build build;
   volc::Diagnostics diags;
   bool ok = volc::CompileSources({{"fuzz.txt", source}}, build, diags);
-  for (const volc::Diagnostic& d : diags) {
-    Require(d.message.find("internal error") == std::string::npos);
-    Require(d.file == "fuzz.txt" && d.line >= 1 && !d.message.empty());
-  }
+  // Every message names a source line; only the compiler's own faults
+  // (a volume it built that breaks an invariant) have none.
+  for (const volc::Diagnostic& d : diags) Require(d.file == "fuzz.txt" && d.line >= 1 && !d.message.empty());
   if (!ok) {
     Require(!diags.empty());
     return 0;

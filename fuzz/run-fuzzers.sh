@@ -1,18 +1,18 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang++ in a build directory of their
-# own and runs each for a few seconds: tools/../fuzz/run-fuzzers.sh [SECONDS] [BUILD-DIR]
+# own and runs each for a few seconds: fuzz/run-fuzzers.sh [SECONDS] [BUILD-DIR]
 # Needs clang and libFuzzer (Debian: clang, libclang-rt-14-dev).
 set -e
 seconds=${1:-10}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${2:-$root/../build-fuzz}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEXLO_FUZZ=ON -DVEXLO_DOS=OFF -DVEXLO_TESTS=OFF -DVEXLO_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_manuscript fuzz_volc
+  -DVEXLO_FUZZ=ON -DVEXLO_DOS=OFF -DVEXLO_BENCH=OFF >/dev/null
+cmake --build "$build" --target fuzz_manuscript fuzz_volc fuzz_resume fuzz_help
 corpus=$build/fuzz-corpus
-mkdir -p "$corpus/manuscript" "$corpus/volc"
+mkdir -p "$corpus/manuscript" "$corpus/volc" "$corpus/resume" "$corpus/help"
 cp "$root"/volumes/*.txt "$corpus/volc/"
-for target in manuscript volc; do
+for target in manuscript volc resume help; do
   echo "fuzz_$target: $seconds s"
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=20 "$corpus/$target"
 done

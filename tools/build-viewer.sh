@@ -12,8 +12,9 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 source=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=${2:-build-custom}
-cmake -S "$root" -B "$build" -DVEXLO_CUSTOM_VOLUME="$source" -DVEXLO_TESTS=OFF -DVEXLO_BENCH=OFF >/dev/null
-cmake --build "$build"
+cmake -S "$root" -B "$build" -DVEXLO_CUSTOM_VOLUME="$source" >/dev/null
+# The deliverables of the volume "custom" (app/): custom and custom_dos.
+cmake --build "$build" --target custom custom_dos
 dos=$(find "$build" -name CUSTOM.EXE -type f | head -n 1)
 host=$(find "$build" -name custom -type f -perm -u+x | head -n 1)
 echo "DOS viewer:      ${dos:-not built}"

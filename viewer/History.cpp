@@ -31,13 +31,12 @@ enum : uint8_t { KeyEsc = 0x1B, MaxHScroll = 193, QuestionAttr = 0x0E };
 // the sideways scroll are derived from the line and kept in their ranges,
 // so a place from a foreign or damaged file cannot take the view outside
 // the text.
-bool MoveToPosition(const Position& place) {
-  if (place.Line < 1 || place.Line > TotalLines) return false;
+void MoveToPosition(const Position& place) {
+  if (place.Line < 1 || place.Line > TotalLines) return;
   CurLine = place.Line;
   ScrollTop = (uint16_t)(place.Line - 1);
   uint8_t shift = (uint8_t)place.HShift;
   HScroll = shift > MaxHScroll ? (uint8_t)MaxHScroll : shift;
-  return true;
 }
 
 bool OpenResumeFile(bool create) {
@@ -84,7 +83,8 @@ void StopAutoScroll() { AutoScrolling = false; }
 void NoteIOError() { IOFailed = IOResult() != 0; }
 
 String<255> ResumeFileName() {
-  // DOS takes no "|" in a file name, so the name ends in "!!!".
+  // The program's path up to and including its first ".", then "!!!"
+  // (DOS takes no "|" in a file name); "!!!" alone when it has no ".".
   String<127> path = ParamStr(0);
   String<255> name;
   name.Clear();

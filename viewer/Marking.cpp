@@ -80,14 +80,14 @@ void AskOutputRange() {
     LastChoice = Upcase(GetKey());
   } while (ExtendedKey || !IsRangeKey(LastChoice));
   if (LastChoice == KeyEsc) {
-    DialogResult = KeyEsc;
+    DialogResult = DialogCancelled;
   } else {
     DialogResult = 0;
     if (LastChoice == KeyEnter) LastChoice = (uint8_t)fallback;
   }
   CursorOff();
   if (LastChoice == 'S' && SectionStartCount() == 0) LastChoice = 'W';
-  if (DialogResult != KeyEsc) {
+  if (DialogResult != DialogCancelled) {
     OutputMarked = false;
     switch (LastChoice) {
       case 'W':
@@ -122,7 +122,7 @@ void AskOutputRange() {
 void ReportNoMarkedText() {
   DrawBars();
   ShowMessageAndWait("No text has been marked.  Press \"B\" to mark a block"_s);
-  DialogResult = 0x1B;
+  DialogResult = DialogCancelled;
   SetNormalTextAttr();
   DrawBars();
 }

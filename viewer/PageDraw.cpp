@@ -30,7 +30,12 @@ bool DrawingMenuPicture;
 
 namespace {
 
-enum : uint8_t { Columns = 80, Blank = ' ' };
+enum : uint8_t {
+  Columns = 80,
+  Blank = ' ',
+  OrdinaryFirst = 0x12,
+  OrdinaryLast = 0x7E,
+};
 
 uint16_t RowCells[Columns];
 
@@ -57,6 +62,12 @@ struct LineInfo {
   bool codes;         // bytes 7Fh..FEh are codes
   uint8_t pageBreak;  // the descriptor's PageBreakChar
 };
+
+// Characters 12h..7Eh but the page break: above the control bytes, the
+// tab, the form feed and CR, below the code bytes; the bulk of a text.
+inline bool IsOrdinary(uint8_t b, const LineInfo& info) {
+  return (uint8_t)(b - OrdinaryFirst) <= (uint8_t)(OrdinaryLast - OrdinaryFirst) && b != info.pageBreak;
+}
 
 // Passes over the elements that begin in layout columns 1 .. h + 1,
 // adding their widths to Skipped; Pos is left on the first element not
@@ -127,7 +138,7 @@ void DrawLine(uint16_t line, uint8_t row) {
   bool drawn = true;  // false: the whole line lies left of the view
   if (h == 0) {
     if (!IsRunLine) {
-      FillCells(1, margin, CurAttr, Blank);
+      FillCells(1, margin < Columns ? margin : Columns, CurAttr, Blank);
       col = (uint16_t)(margin + 1);
     }
   } else {
@@ -153,14 +164,41 @@ void DrawLine(uint16_t line, uint8_t row) {
       col += n;
     }
   } else if (drawn) {
-    for (;; pos++) {
-      uint8_t b = BlockByte(pos);
+    // The attribute in force and the position, kept in locals while the
+    // line is read.
+    uint8_t attr = CurAttr;
+    for (uint16_t at = pos;; at++) {
+      uint8_t b = BlockByte(at);
+      if (IsOrdinary(b, info)) {
+        if (col > Columns) {
+          overflow = true;
+          break;
+        }
+        // The bulk of a text: a stretch of ordinary characters, one cell
+        // each, up to the next other byte, column 80 or the block's end.
+        uint16_t high = Word(attr, 0);
+        uint16_t* cell = RowCells + (col - 1);
+        FarPtr text = BlockPtr + (uint16_t)(at - 1);
+        uint16_t room = (uint16_t)(Columns + 1 - col);
+        uint16_t left = (uint16_t)(TextBlockSize - (at - 1));
+        uint16_t most = room < left ? room : left;
+        uint16_t n = 0;
+        do {
+          *cell++ = (uint16_t)(high | b);
+          if (++n == most) break;
+          b = PeekB(text + n);
+        } while (IsOrdinary(b, info));
+        col = (uint16_t)(col + n);
+        at = (uint16_t)(at + n - 1);  // the byte that ended the stretch is read again
+        continue;
+      }
       if (b == LineEnd) break;
       if (IsControlByte(b)) {
-        if (!marked) CurAttr = ControlAttr(b);
+        if (!marked) attr = ControlAttr(b);
       } else if (b == TabByte) {
-        if (col <= Columns) FillCells(col, col <= Columns - TabWidth + 1 ? TabWidth : Columns + 1 - col, CurAttr, Blank);
-        col += TabWidth;
+        // Eight blanks, through column 80 at most.
+        if (col <= Columns) FillCells(col, col + TabWidth <= Columns + 1 ? (uint16_t)TabWidth : Columns + 1 - col, attr, Blank);
+        col = (uint16_t)(col + TabWidth);
       } else if (info.codes && IsCodeByte(b)) {
         // A code that does not fit whole is cut at column 80 like the
         // characters it stands for, and marks the overflow.
@@ -168,7 +206,10 @@ void DrawLine(uint16_t line, uint8_t row) {
         uint16_t length = entry[0];
         uint16_t room = col <= Columns ? Columns + 1 - col : 0;
         uint16_t n = length < room ? length : room;
-        for (uint16_t i = 1; i <= n; i++, col++) RowCells[col - 1] = Word(CurAttr, entry[i]);
+        uint16_t high = Word(attr, 0);
+        uint16_t* cell = RowCells + (col - 1);
+        for (uint16_t i = 1; i <= n; i++) *cell++ = (uint16_t)(high | entry[i]);
+        col += n;
         if (length > room) {
           overflow = true;
           break;
@@ -177,7 +218,7 @@ void DrawLine(uint16_t line, uint8_t row) {
         // Invisible: beyond column 80 it marks the overflow only when
         // more of the line follows.
         if (col > Columns) {
-          overflow = BlockByte((uint16_t)(pos + 1)) != LineEnd;
+          overflow = BlockByte((uint16_t)(at + 1)) != LineEnd;
           break;
         }
       } else {
@@ -187,10 +228,11 @@ void DrawLine(uint16_t line, uint8_t row) {
           overflow = true;
           break;
         }
-        RowCells[col - 1] = Word(CurAttr, b == FormFeed ? (uint8_t)Blank : b);
+        RowCells[col - 1] = Word(attr, b == FormFeed ? (uint8_t)Blank : b);
         col++;
       }
     }
+    CurAttr = attr;
   }
 
   if (!drawn) col = 1;

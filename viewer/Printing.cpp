@@ -174,9 +174,9 @@ bool AskPrinterKind() {
 bool AskRangeAndLength() {
   for (;;) {
     AskOutputRange();
-    if (DialogResult == KeyEsc) return false;
+    if (DialogResult == DialogCancelled) return false;
     String<255> answer = AskLine("Printing page length: "_s, IntToStr(PageLength));
-    if (DialogResult == KeyEsc) return false;
+    if (DialogResult == DialogCancelled) return false;
     answer.Truncate(8);
     int32_t value;
     uint8_t errorPos;

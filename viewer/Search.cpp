@@ -18,12 +18,12 @@
 
 String<80> SearchText;
 String<80> SearchTextUpper;
-bool GlobalSearch = true;
+bool GlobalSearch;
 uint16_t SearchFirst;
 uint16_t SearchLast;
 uint16_t LastHitLine;
 uint8_t LastHitPos;
-uint16_t SearchLine = 1;
+uint16_t SearchLine;
 bool RepeatSearch;
 
 namespace {
@@ -56,7 +56,7 @@ bool AskScope() {
     if (ExtendedKey) continue;
     if (key == KeyEnter) break;
     if (key == KeyEsc) {
-      DialogResult = KeyEsc;
+      DialogResult = DialogCancelled;
       accepted = false;
       break;
     }
@@ -91,15 +91,15 @@ void ShowProgress() {
 void HighlightHit(uint8_t row, uint16_t p, bool runLine) {
   uint8_t pageBreak = DescByte(DescPageBreakChar);
   uint16_t hidden = 0;
-  if (!runLine) {
-    if (StartsWith(LineBuf, "-C-", 3)) hidden = 3;
-    hidden = (uint16_t)(hidden + LinkPrefixLength(LineBuf));
-  }
   // Page-break characters between the hidden prefix and the character at
   // hand take no column.
   uint16_t breaks = 0;
-  for (uint16_t c = (uint16_t)(hidden + 1); c < p && c <= LineBuf.Length(); c++)
-    if (!runLine && (uint8_t)LineBuf.At((uint8_t)c) == pageBreak) breaks++;
+  if (!runLine) {
+    if (StartsWith(LineBuf, "-C-", 3)) hidden = 3;
+    hidden = (uint16_t)(hidden + LinkPrefixLength(LineBuf));
+    for (uint16_t c = (uint16_t)(hidden + 1); c < p && c <= LineBuf.Length(); c++)
+      if ((uint8_t)LineBuf.At((uint8_t)c) == pageBreak) breaks++;
+  }
   uint16_t last = (uint16_t)(p + SearchText.Length() - 1);
   for (uint16_t c = p; c <= last && c <= LineBuf.Length(); c++) {
     uint16_t layout = c;
@@ -134,10 +134,13 @@ uint8_t FindUpcased(StrArg text, uint8_t skip, StrArg upper) {
   if (m == 0 || skip >= n || n - skip < m) return 0;
   const uint8_t* t = text + 1;
   uint8_t first = upper[1];
-  // Only the first character is compared at every place; the rest only
-  // where it matches.
-  for (uint8_t i = skip; i <= n - m; i++) {
-    if (Upcase(t[i]) != first) continue;
+  // The scan compares each character with bit 5 set, which takes a letter's
+  // two cases (and a few other pairs, sorted out below) in one comparison;
+  // the whole text is compared only where that matches.
+  uint8_t folded = (uint8_t)(first | 0x20);
+  uint8_t last = (uint8_t)(n - m);
+  for (uint8_t i = skip; i <= last; i++) {
+    if ((uint8_t)(t[i] | 0x20) != folded || Upcase(t[i]) != first) continue;
     uint8_t k = 1;
     while (k < m && Upcase(t[i + k]) == upper[1 + k]) k++;
     if (k == m) return (uint8_t)(i + 1);
@@ -166,7 +169,7 @@ void FindText() {
   DialogResult = 0;
   if (!RepeatSearch) {
     SearchText.Assign(AskLine("Text to find: "_s, SearchText));
-    if (DialogResult == KeyEsc) {
+    if (DialogResult == DialogCancelled) {
       DrawBars();
       return;
     }

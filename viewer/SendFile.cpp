@@ -86,14 +86,15 @@ void ReportWriteError() {
 void SendToFile() {
   StopAutoScroll();
   AskOutputRange();
-  if (DialogResult == KeyEsc) return;
+  if (DialogResult == DialogCancelled) return;
   SendFileName.Assign(AskLine("Filename to send to: "_s, SendFileName));
-  if (DialogResult == KeyEsc) {
+  if (DialogResult == DialogCancelled) {
     DrawBars();
     return;
   }
-  // An empty name is no file: DOS programs take it for the standard
-  // output, which is the screen.
+  // An empty name names no file; it is not handed to DOS at all (text
+  // file services of this kind take it for the standard output, which
+  // would write the text over the screen).
   if (SendFileName.Length() == 0) {
     ReportCannotCreate();
     return;

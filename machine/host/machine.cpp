@@ -1,4 +1,6 @@
 // The host back end of the machine seam: every call goes to the PC model.
+#include <string.h>
+
 #include "machine/host/pcmodel.h"
 #include "machine/machine.h"
 
@@ -27,5 +29,11 @@ uint16_t FarOff(FarPtr) { return 0; }
 FarPtr FarDataStart() { return VexloFarData; }
 
 void FarCopy(FarPtr dst, FarPtr src, uint16_t count) {
+  // Apart areas in one block move, as REP MOVSB does on DOS; overlapping
+  // ones byte by byte from the lowest address.
+  if (dst + count <= src || src + count <= dst) {
+    memcpy(dst, src, count);
+    return;
+  }
   for (uint16_t i = 0; i < count; i++) dst[i] = src[i];
 }

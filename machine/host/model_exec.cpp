@@ -32,7 +32,7 @@ void Fail(Regs& r, uint16_t error) {
   r.ax = error;
 }
 
-bool IsSeparator(uint8_t c) { return c == ' ' || c == '\t' || strchr(":.;,=+", c) != nullptr; }
+bool IsSeparator(uint8_t c) { return c != 0 && strchr(" \t:.;,=+", c) != nullptr; }
 bool IsTerminator(uint8_t c) {
   return c <= ' ' || strchr("/\\\"[]<>|:.;,=+", c) != nullptr;
 }
@@ -47,7 +47,7 @@ void ParseName(Regs& r) {
     while (IsSeparator(s[i])) i++;
   while (s[i] == ' ' || s[i] == '\t') i++;
   fcb[0] = 0;
-  if (s[i] && s[i + 1] == ':' && isalpha(s[i])) {
+  if (isalpha(s[i]) && s[i + 1] == ':') {
     fcb[0] = (uint8_t)(Upper(s[i]) - 'A' + 1);
     i += 2;
   }

@@ -6,6 +6,8 @@
 
 #include "tests/unit/output_fixture.h"
 #include "viewer/Bars.h"
+#include "viewer/History.h"
+#include "viewer/MainLoop.h"
 #include "viewer/Marking.h"
 #include "viewer/PageDraw.h"
 
@@ -210,4 +212,33 @@ TEST(MarkStates, RangeQuestionFreezesTheBlockUntilBRemovesIt) {
   EXPECT_TRUE(Marking);
   EXPECT_EQ(MarkFirst, 64);
   EXPECT_EQ(MarkLast, 64);
+}
+
+TEST(MarkStates, TheBlockFollowsTheKeysOfTheMainLoop) {
+  StartViewerOn(LinesSource(300));
+  // B, PgDn: the block reaches the new page's last line. T answered with
+  // Esc freezes it; the next PgDn leaves it where it was.
+  PushKeys({'b', KeyWordPageDown, 't', KeyWordEsc, KeyWordPageDown, 'q'});
+  MainKeyLoop();
+  EXPECT_EQ(MarkFirst, 23);
+  EXPECT_EQ(MarkLast, 45);
+  EXPECT_FALSE(Marking);
+  EXPECT_EQ(CurLine, 45);
+  // A new block; a jump to the bookmark does not extend it, the next Down
+  // does.
+  Bookmark.Line = 200;
+  Bookmark.Top = 199;
+  Bookmark.HShift = 0;
+  PushKeys({'b', 'b', KeyWordPageDown, 0x1F13 /* Ctrl+S */, 'q'});
+  MainKeyLoop();
+  EXPECT_EQ(CurLine, 200);
+  EXPECT_EQ(MarkFirst, 67);
+  EXPECT_EQ(MarkLast, 89);
+  PushKeys({KeyWordDown, 'q'});
+  MainKeyLoop();
+  EXPECT_EQ(MarkFirst, 67);
+  EXPECT_EQ(MarkLast, 223);
+  // The marked lines on the page are drawn in the mark attribute.
+  EXPECT_EQ(ModelAttr(1, 2), TestMark);
+  EXPECT_EQ(ModelAttr(1, 24), TestMark);
 }

@@ -11,6 +11,7 @@
 #include "tests/unit/output_fixture.h"
 #include "viewer/Bars.h"
 #include "viewer/History.h"
+#include "viewer/MainLoop.h"
 #include "viewer/Search.h"
 
 namespace {
@@ -410,4 +411,34 @@ TEST(FindText, HighlightsWhereThePageShowsTheHit) {
     DrawPage();
     EXPECT_EQ(ScreenRow(12), shown) << c.line;
   }
+}
+
+TEST(FindText, RepeatKeysOfTheMainLoopStepThroughTheHits) {
+  StartViewerOn(LinesSource(200, {{20, "word"}, {40, "word word"}, {90, "word"}}));
+  // R does nothing before there is a search text.
+  PushKeys({'r', 'q'});
+  MainKeyLoop();
+  EXPECT_EQ(LastHitLine, 0);
+  // F, the text, Enter for the scope; then R, Enter and Ctrl+L.
+  PushKeys({'f'});
+  TypeLine("word");
+  PushKeys({KeyWordEnter, 'q'});
+  MainKeyLoop();
+  EXPECT_EQ(LastHitLine, 20);
+  struct Step {
+    uint16_t key;
+    int line, pos;
+  } steps[] = {{'r', 40, 1}, {KeyWordEnter, 40, 6}, {0x260C /* Ctrl+L */, 90, 1}};
+  for (const Step& s : steps) {
+    // Q is typed once the search is over: at line 80 the scan would read
+    // and drop a key that waits.
+    PushKeys({s.key});
+    ModelPushKey('q', ModelMillis() + 60000);
+    MainKeyLoop();
+    EXPECT_EQ(LastHitLine, s.line);
+    EXPECT_EQ(LastHitPos, s.pos);
+  }
+  EXPECT_EQ(CurLine, 80);
+  EXPECT_EQ(HitColumns(12), Span(1, 4));
+  EXPECT_EQ(HistoryCount, 1);
 }

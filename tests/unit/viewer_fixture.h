@@ -149,14 +149,15 @@ inline void InstallFarData(const std::vector<uint8_t>& bytes) {
 }
 
 // A machine, the toolkit, the viewer's load-time state and Volume in
-// place; the view as start-up sets it up: ScreenRows, line 1 on top, the
-// volume's scheme, the start-up attributes.
+// place; the view as start-up sets it up: ScreenRows, bright backgrounds,
+// line 1 on top, the volume's scheme, the start-up attributes.
 inline void StartViewerTest(const RawVolume& v, const ModelConfig& config = ModelConfig(),
                             const ModelProgram& program = ModelProgram()) {
   StartToolkit(config, program);
   ResetViewerState();
   InstallFarData(BuildRawVolume(v));
   ScreenRows = ModelRows();
+  InitBrightBackgrounds();
   SetColourScheme(IsColourDisplay() ? SchemeNumber() : 0);
   MessageAttr = 0x1F;
   HitAttr = 0x30;
@@ -173,6 +174,7 @@ inline TestVolume StartViewerSource(const std::string& source, const ModelConfig
   InstallFarData(v.bytes);
   InstallCodeTable(v.codes);
   ScreenRows = ModelRows();
+  InitBrightBackgrounds();
   SetColourScheme(IsColourDisplay() ? SchemeNumber() : 0);
   MessageAttr = 0x1F;
   HitAttr = 0x30;

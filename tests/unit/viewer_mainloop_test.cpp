@@ -28,7 +28,7 @@ RawVolume LoopVolume(int lines, int titles = 0) {
   v.lines = NumberedLines(lines);
   for (int i = 0; i < titles; i++) {
     v.sectionStarts.push_back((uint16_t)(5 + 10 * i));
-    v.sectionTitles.push_back("Part " + std::to_string(i + 1));
+    v.sectionTitles.push_back("Chapter " + std::to_string(i + 1));
   }
   return v;
 }
@@ -220,7 +220,7 @@ TEST(PlainKeys, PlusAndMinusJumpBetweenSections) {
   RunKeys({'-'});
   EXPECT_EQ(CurLine, 15);
   // The title bar follows the section.
-  EXPECT_NE(ScreenRow(1).find("\x15-Part 2"), std::string::npos);
+  EXPECT_NE(ScreenRow(1).find("\x15-Chapter 2"), std::string::npos);
 }
 
 TEST(PlainKeys, SpaceTogglesAutoScrollAndDigitsSetItsSpeed) {
@@ -397,7 +397,7 @@ TEST(PlainKeys, MAndF10OpenTheMenuAfterPushingThePosition) {
     EXPECT_EQ(Outcome(MainKeyLoop), KeysRanOut) << std::hex << key;
     EXPECT_EQ(HistoryCount, 1) << std::hex << key;
     EXPECT_EQ(History[0].Line, 40) << std::hex << key;
-    EXPECT_EQ(ScreenText(38, 13, 6), "Part 1") << std::hex << key;  // the menu
+    EXPECT_EQ(ScreenText(37, 13, 9), "Chapter 1") << std::hex << key;  // the menu
   }
 }
 
@@ -407,7 +407,7 @@ TEST(PlainKeys, EscOpensTheMenuWithoutPushing) {
   PushKeys({KeyWordEsc});
   EXPECT_EQ(Outcome(MainKeyLoop), KeysRanOut);
   EXPECT_EQ(HistoryCount, 0);
-  EXPECT_EQ(ScreenText(38, 13, 6), "Part 1");
+  EXPECT_EQ(ScreenText(37, 13, 9), "Chapter 1");
 }
 
 TEST(PlainKeys, MDoesNothingWithFewerThanTwoTitles) {

@@ -15,9 +15,10 @@ namespace {
 const int Infinity = 1 << 30;
 
 // Characters that a code's text may hold: the printable ASCII characters,
-// less the page-break character of every volume of the build. Control and
-// style bytes, tabs and form feeds are interpreted by sending and printing,
-// which never see a code's text as stored, so no code holds them.
+// less the page-break character of every volume of the build. The screen
+// draws a code's text as it stands, while sending and printing interpret
+// style bytes, tabs, form feeds and the page-break character, so no code
+// holds one.
 struct Codable {
   bool ok[256] = {};
   explicit Codable(const std::vector<uint8_t>& pageBreaks) {
