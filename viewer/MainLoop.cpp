@@ -19,11 +19,11 @@
 #include "viewer/Marking.h"
 #include "viewer/PageDraw.h"
 #include "viewer/Printing.h"
+#include "viewer/ProgramLinks.h"
 #include "viewer/Search.h"
 #include "viewer/SectionMenu.h"
 #include "viewer/Sections.h"
 #include "viewer/SendFile.h"
-#include "viewer/ProgramLinks.h"
 #include "viewer/Viewer.h"
 #include "viewer/ViewerState.h"
 

@@ -4,13 +4,13 @@
 
 #include <stdint.h>
 
+#include "runtime/rtstring.h"
+
 // Lines of the manuscript proper (the descriptor's LineCount), set at
 // start-up; the menu picture's lines lie above it.
 extern uint16_t TotalLines;
 // The text attribute of the current colour scheme; plain-run lines take it.
 extern uint8_t NormalAttr;
-
-#include "runtime/rtstring.h"
 
 // The view: the text occupies rows 2 .. ScreenRows - 1 between the title
 // bar (row 1) and the key bar (row ScreenRows) and shows the lines

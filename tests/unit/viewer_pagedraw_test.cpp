@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"a tab cut by the edge leaves blanks", "\tabc", 0, 3, 0, L + "    abc"},
         TextCase{"the margin is scrolled like text", "abc", 4, 2, 0, L + " abc"},
         TextCase{"a margin wider than the scroll leaves blanks", "abc", 10, 3, 0, L + "      abc"},
+        TextCase{"a margin beyond the row leaves only the mark", "abc", 100, 0, 0, std::string(79, ' ') + R},
         TextCase{"a code that fits", "\x7F" "x", 0, 0, 1, "abcx"},
         TextCase{"a code of three from column 78", Xs(77) + "\x7F", 0, 0, 1, Xs(77) + "abc"},
         TextCase{"a code that does not fit is cut at column 80 and marked", Xs(78) + "\x7F", 0, 0, 1,
