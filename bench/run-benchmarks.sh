@@ -41,9 +41,6 @@ search=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$tmp/Search.out")
 echo "Global search over every line of volume generated: $(cat "$tmp/stdout")"
 awk -v f="$fetch" -v s="$search" -v b="$bytes" 'BEGIN {
   printf "  FetchLine alone %.2f, search %.2f instructions per byte; search / fetch %.2f\n", f / b, s / b, s / f }'
-# The memory a child program gets with the viewer swapped out to EMS or a
-# file and with it resident, and the resident part's size (DOSBox).
-"$root/bench/swap-memory.sh" "$build"
 # DrawPage of whole pages and the one-line scroll (ScrollLineDown), on the
 # PC model: instructions per drawn cell and per scroll, over the generated
 # volume and over one of lines of exactly 80 characters. The scroll is
@@ -70,6 +67,9 @@ for volume in generated full; do
   echo "DrawPage and ScrollLineDown over volume $volume: $(cat "$tmp/stdout")"
   awk -v d="$draw" -v p="$pages" -v c="$cells" -v s="$scroll" -v o="$own" -v n="$scrolls" 'BEGIN {
     printf "  DrawPage %.0f instructions, %.2f per drawn cell\n", d / p, d / c
-    printf "  one-line scroll %.0f instructions, %.3f of a page; without the BIOS scroll %.0f, %.3f of a page\n",
+    printf "  one-line scroll %.0f instructions, %.3f of a page; without the modelled BIOS calls %.0f, %.3f of a page\n",
       s / n, (s / n) / (d / p), o / n, (o / n) / (d / p) }'
 done
+# The memory a child program gets with the viewer swapped out to EMS or a
+# file and with it resident, and the resident part's size (DOSBox).
+"$root/bench/swap-memory.sh" "$build"
