@@ -3,7 +3,8 @@
 #   bench/swap-memory.sh [BUILD-DIR]
 # Runs the scenarios of bench/swap/ with the end-to-end rig: the child
 # program CHILD.COM started from the prompt (the memory free before the
-# viewer starts), and as a link of VEXLO1.EXE with the viewer swapped out to
+# viewer starts), and as a link of VEXLO1.EXE (the viewer over the test
+# volume of the scenarios) with the viewer swapped out to
 # EMS, to a swap file, and resident. Prints what the child got and the
 # resident part's size (the program segment prefix and the code below
 # SwapStart).
@@ -14,7 +15,7 @@ rig=$build/tests/e2e
 free() {
   out=$("$rig/vexlo_e2e" "$root/bench/swap/$1.scn" --keep --dosbox dosbox \
     --rig KEYHELP.COM="$rig/dos/KEYHELP.COM" --rig VMODE.COM="$rig/dos/VMODE.COM" \
-    --exe CHILD.COM="$rig/dos/CHILD.COM" --exe VEXLO1.EXE="$build/app/VEXLO1.EXE")
+    --exe CHILD.COM="$rig/dos/CHILD.COM" --exe VEXLO1.EXE="$rig/fixture/VEXLO1.EXE")
   dir=$(echo "$out" | sed -n 's/^run directory\( kept\)\{0,1\}: //p')
   paras=$(tr -d '\r\n' <"$dir/drive-c/FREE.TXT")
   rm -rf "$dir"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "tests/e2e/cp437.h"
+#include "host/Cp437.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/e2e/cp437.h"
+#include "host/Cp437.h"
 #include "tests/e2e/keynames.h"
 
 namespace {

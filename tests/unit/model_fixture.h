@@ -244,3 +244,12 @@ int ExitCodeOf(Body body) {
   }
   return NoExit;
 }
+
+// Names the cases of a parameterised suite by their place in its table, so
+// that the test names stay short and the same from build to build.
+struct CaseNumber {
+  template <class P>
+  std::string operator()(const testing::TestParamInfo<P>& info) const {
+    return "case" + std::to_string(info.index);
+  }
+};

@@ -137,7 +137,7 @@ TEST(PrintText, AltCharsReplaceOnlyTheirEighteenCharacters) {
   // Every byte from 80h to FEh in raw lines, printed with and without.
   std::string source = "@left-margin 0\n";
   std::string all;
-  for (int b = 0xB0; b <= 0xDF; b++) all += volc::Cp437ToUtf8((uint8_t)b);
+  for (int b = 0xB0; b <= 0xDF; b++) all += Cp437ToUtf8((uint8_t)b);
   source += all + "\n";
   std::string plain = "+-|";
   std::string from = "\xc4\xcd\xb3\xba\xb4\xb9\xbb\xbc\xbf\xc0\xc3\xc5\xc8\xc9\xcc\xce\xd9\xda";

@@ -67,6 +67,9 @@ struct MoveCase {
   bool drawn;
 };
 
+// A case prints as its description in the test listing.
+inline void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.what; }
+
 class MoveKeys : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(MoveKeys, MoveTheView) {
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"page up refused at the top", {KeyWordPageUp}, 1, 0, 1, 0, 1, false},
         MoveCase{"home", {KeyWordHome, KeyWordCtrlPgUp, KeyWordCtrlF10}, 50, 4, 1, 4, 1, true},
         MoveCase{"to the end", {KeyWordEnd, KeyWordAltF8, KeyWordShiftF3, KeyWordCtrlPgDn}, 10, 2, 78, 2, 0, true},
-        MoveCase{"to the end from beyond it", {KeyWordEnd}, 99, 0, 78, 0, 0, true}));
+        MoveCase{"to the end from beyond it", {KeyWordEnd}, 99, 0, 78, 0, 0, true}), CaseNumber());
 
 TEST(MoveKeys, AutoScrollStopsOrGoesOnByTheKey) {
   struct {

@@ -46,6 +46,9 @@ struct TextCase {
   std::string shown;  // the row's characters, padded with blanks to 80
 };
 
+// A case prints as its description in the test listing.
+inline void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
+
 class DrawTextLine : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(DrawTextLine, ShowsTheRowAsLaidOut) {
@@ -99,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"a code cut by the edge leaves blanks", "\x7F" "xy", 0, 1, 1, L + " xy"},
         TextCase{"a raw line shows code bytes as characters", "\x01\x7F\x80z", 0, 0, 1, "\x7F\x80z"},
         TextCase{"a raw line still hides its prefix and takes tabs", "\x01-C-a\tb", 0, 0, 1, "a        b"},
-        TextCase{"uncompressed: 01h and code bytes are characters", "\x01\x7F", 0, 0, 0, "\x01\x7F"}));
+        TextCase{"uncompressed: 01h and code bytes are characters", "\x01\x7F", 0, 0, 0, "\x01\x7F"}), CaseNumber());
 
 struct RunCase {
   const char* what;
@@ -108,6 +111,8 @@ struct RunCase {
   uint8_t hscroll;
   std::string shown;
 };
+
+inline void PrintTo(const RunCase& c, std::ostream* os) { *os << c.what; }
 
 class DrawRunLine : public ::testing::TestWithParam<RunCase> {};
 
@@ -133,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                 L + "AAAAABBBBB"},
         RunCase{"a run line measured in full when scrolled", PlainRun({{'a', 255}, {'b', 3}}), 0, 193,
                 L + std::string(61, 'a') + "bbb"},
-        RunCase{"an escape stands for its value", std::string("\x00" "\x00\x00" "3" "\x02", 5), 0, 0, "\x0D\x0D"}));
+        RunCase{"an escape stands for its value", std::string("\x00" "\x00\x00" "3" "\x02", 5), 0, 0, "\x0D\x0D"}), CaseNumber());
 
 TEST(DrawLine, AttributeRunsTakeTheirOwnAttributesAndTheRestIsNormal) {
   RawVolume v;

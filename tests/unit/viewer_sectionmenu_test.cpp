@@ -63,6 +63,9 @@ struct LayoutCase {
   int shownWidth;  // the width of the titles on the screen
 };
 
+// A case prints as its number of titles and their width in the test listing.
+inline void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.n << " titles of width " << c.width; }
+
 class MenuLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(MenuLayout, PlacesEveryEntry) {
@@ -100,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{32, 40, 2, {1, 41}, 7, 16, 0, 40},    // over the frame's sides
                       LayoutCase{34, 30, 3, {6, 30, 54}, 8, 12, 23, 22},  // cut to 22
                       LayoutCase{34, 15, 3, {10, 34, 58}, 8, 12, 23, 15},  // short titles stay
-                      LayoutCase{56, 22, 3, {6, 30, 54}, 5, 19, 38, 22}));  // rows 6..24, 6..24, 6..23
+                      LayoutCase{56, 22, 3, {6, 30, 54}, 5, 19, 38, 22}), CaseNumber());  // rows 6..24, 6..24, 6..23
 
 TEST(MenuLayout, TheCutLastsAndTheTitleBarShowsTheCutTitles) {
   StartViewerTest(MenuVolume(34, 30));

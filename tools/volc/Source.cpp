@@ -107,7 +107,7 @@ std::optional<Token> ReadChar(Context& cx, int line, const std::string& s, size_
     cx.Error(line, "control character " + CodePoint(c) + ": write the byte as {xHH}");
     return std::nullopt;
   }
-  int cp = Utf8CharToCp437(c);
+  int cp = Cp437FromGlyph(c);
   if (cp < 0) {
     cx.Error(line, "\"" + s.substr(i - n, n) + "\" (" + CodePoint(c) + ") is not a code page 437 character");
     return std::nullopt;

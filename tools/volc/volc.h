@@ -8,6 +8,8 @@
 
 #include <array>
 #include <string>
+
+#include "host/Cp437.h"
 #include <vector>
 
 namespace volc {
@@ -21,10 +23,6 @@ struct Diagnostic {
 using Diagnostics = std::vector<Diagnostic>;
 std::string FormatDiagnostic(const Diagnostic& d);
 
-// Code page 437: the character of a byte and the byte of a character.
-std::string Cp437ToUtf8(uint8_t byte);
-// The byte of Unicode character Ch, or -1 when code page 437 has none.
-int Utf8CharToCp437(uint32_t ch);
 
 struct Cell {
   uint8_t attr;

@@ -1,17 +1,12 @@
-// Code page 437 and Unicode: the glyph of every byte of the PC's text
-// screen, and the way back.
+// Code page 437 and Unicode.
+#include "host/Cp437.h"
+
 #include <unordered_map>
-
-#include "tools/volc/volc.h"
-
-namespace volc {
 
 namespace {
 
-// The Unicode character shown for each byte; 0 for byte 00h, which has no
-// glyph of its own.
 const uint16_t Glyphs[256] = {
-    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 18
@@ -48,7 +43,7 @@ const uint16_t Glyphs[256] = {
 const std::unordered_map<uint32_t, uint8_t>& ByteOfGlyph() {
   static const std::unordered_map<uint32_t, uint8_t> map = [] {
     std::unordered_map<uint32_t, uint8_t> m;
-    for (int b = 1; b < 256; b++) m[Glyphs[b]] = (uint8_t)b;
+    for (int b = 1; b < 256; b++) m.emplace(Glyphs[b], (uint8_t)b);
     return m;
   }();
   return map;
@@ -56,26 +51,79 @@ const std::unordered_map<uint32_t, uint8_t>& ByteOfGlyph() {
 
 }  // namespace
 
-std::string Cp437ToUtf8(uint8_t byte) {
-  uint32_t c = Glyphs[byte];
-  std::string s;
-  if (c < 0x80) {
-    s += (char)c;
-  } else if (c < 0x800) {
-    s += (char)(0xC0 | (c >> 6));
-    s += (char)(0x80 | (c & 0x3F));
-  } else {
-    s += (char)(0xE0 | (c >> 12));
-    s += (char)(0x80 | ((c >> 6) & 0x3F));
-    s += (char)(0x80 | (c & 0x3F));
-  }
-  return s;
-}
+uint16_t Cp437Glyph(uint8_t byte) { return Glyphs[byte]; }
 
-int Utf8CharToCp437(uint32_t ch) {
-  if (ch == 0) return -1;
+int Cp437FromGlyph(uint32_t ch) {
   auto it = ByteOfGlyph().find(ch);
   return it == ByteOfGlyph().end() ? -1 : it->second;
 }
 
-}  // namespace volc
+void AppendUtf8(std::string& out, uint32_t ch) {
+  if (ch < 0x80) {
+    out += (char)ch;
+  } else if (ch < 0x800) {
+    out += (char)(0xC0 | (ch >> 6));
+    out += (char)(0x80 | (ch & 0x3F));
+  } else {
+    out += (char)(0xE0 | (ch >> 12));
+    out += (char)(0x80 | ((ch >> 6) & 0x3F));
+    out += (char)(0x80 | (ch & 0x3F));
+  }
+}
+
+std::string Cp437ToUtf8(uint8_t byte) {
+  std::string out;
+  AppendUtf8(out, Glyphs[byte]);
+  return out;
+}
+
+std::string Cp437StringToUtf8(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) AppendUtf8(out, Glyphs[(uint8_t)c]);
+  return out;
+}
+
+bool NextUtf8(const std::string& text, size_t& pos, uint32_t& ch) {
+  uint8_t b = (uint8_t)text[pos];
+  int more = 0;
+  if (b < 0x80) {
+    ch = b;
+  } else if ((b & 0xE0) == 0xC0) {
+    ch = b & 0x1F;
+    more = 1;
+  } else if ((b & 0xF0) == 0xE0) {
+    ch = b & 0x0F;
+    more = 2;
+  } else if ((b & 0xF8) == 0xF0) {
+    ch = b & 0x07;
+    more = 3;
+  } else {
+    return false;
+  }
+  ++pos;
+  for (; more > 0; --more, ++pos) {
+    if (pos >= text.size() || ((uint8_t)text[pos] & 0xC0) != 0x80) return false;
+    ch = (ch << 6) | ((uint8_t)text[pos] & 0x3F);
+  }
+  return true;
+}
+
+bool Utf8ToCp437(const std::string& text, std::string& bytes, std::string& bad) {
+  bytes.clear();
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t start = pos;
+    uint32_t ch = 0;
+    if (!NextUtf8(text, pos, ch)) {
+      bad = "a byte that is not UTF-8";
+      return false;
+    }
+    int b = Cp437FromGlyph(ch);
+    if (b < 0) {
+      bad = text.substr(start, pos - start);
+      return false;
+    }
+    bytes += (char)b;
+  }
+  return true;
+}
