@@ -12,20 +12,6 @@ bool IsMonoMode;
 
 namespace {
 
-enum : uint8_t {
-  KeyBackspace = 0x08,
-  KeyEnter = 0x0D,
-  KeyEsc = 0x1B,
-  ScanHome = 0x47,
-  ScanUp = 0x48,
-  ScanLeft = 0x4B,
-  ScanRight = 0x4D,
-  ScanEnd = 0x4F,
-  ScanDown = 0x50,
-  ScanIns = 0x52,
-  ScanDel = 0x53,
-};
-
 bool Editable(uint8_t c) { return c >= 0x20 && c <= 0x7D; }
 
 Regs Video(uint16_t ax, uint16_t bx, uint16_t cx) {

@@ -6,6 +6,24 @@
 
 #include "runtime/rtstring.h"
 
+// Key codes of GetKey that the toolkit and the viewer act on: one-byte
+// keys, and the scan codes of two-byte keys (with ExtendedKey set).
+enum : uint8_t {
+  KeyBackspace = 0x08,
+  KeyTab = 0x09,
+  KeyEnter = 0x0D,
+  KeyEsc = 0x1B,
+  ScanF10 = 0x44,
+  ScanHome = 0x47,
+  ScanUp = 0x48,
+  ScanLeft = 0x4B,
+  ScanRight = 0x4D,
+  ScanEnd = 0x4F,
+  ScanDown = 0x50,
+  ScanIns = 0x52,
+  ScanDel = 0x53,
+};
+
 extern bool ExtendedKey;   // the last key of GetKey was a two-byte key
 extern bool InsertMode;    // the editor inserts (else it overwrites)
 extern bool IsMonoMode;    // the display runs in video mode 7

@@ -23,7 +23,6 @@ uint8_t LastChoice;
 namespace {
 
 enum : uint8_t {
-  KeyEnter = 0x0D,
   PositionColumn = 4,  // the position field: columns 4..13 of the key bar
   PromptWidth = 37,
   SectionMark = 0x15,  // the section sign before the section title

@@ -8,6 +8,7 @@
 #include "runtime/files.h"
 #include "runtime/params.h"
 #include "runtime/screen.h"
+#include "toolkit/KeyInput.h"
 #include "viewer/Bars.h"
 #include "viewer/Colours.h"
 #include "viewer/MainLoop.h"
@@ -25,7 +26,7 @@ namespace {
 // The resume file, bound anew by each of its two users.
 FileRec ResumeFile;
 
-enum : uint8_t { KeyEsc = 0x1B, MaxHScroll = 193, QuestionAttr = 0x0E };
+enum : uint8_t { MaxHScroll = 193, QuestionAttr = 0x0E };
 
 // The view shows Place when its line lies in the text. The line above and
 // the sideways scroll are derived from the line and kept in their ranges,

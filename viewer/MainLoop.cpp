@@ -35,13 +35,8 @@ uint16_t AutoScrollDelay = 66;
 namespace {
 
 enum : uint8_t {
-  KeyBackspace = 0x08,
-  KeyTab = 0x09,
   KeyCtrlL = 0x0C,
-  KeyEnter = 0x0D,
   KeyCtrlS = 0x13,
-  KeyEsc = 0x1B,
-  ScanF10 = 0x44,
   QuitAttr = 0x07,
   AutoScrollStep = 22,  // milliseconds per digit of the speed keys
 };

@@ -25,7 +25,6 @@ bool OutputMarked;
 
 namespace {
 
-enum : uint8_t { KeyEnter = 0x0D, KeyEsc = 0x1B };
 
 uint8_t Upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 0x20) : c; }
 

@@ -28,7 +28,7 @@ bool ContinueNextPage = true;
 
 namespace {
 
-enum : uint8_t { KeyEnter = 0x0D, KeyEsc = 0x1B, FormFeedByte = 0x0C, StatusAttr = 0x1E };
+enum : uint8_t { FormFeedByte = 0x0C, StatusAttr = 0x1E };
 
 // The codes of both kinds as length-prefixed strings, Epson first.
 const uint8_t CodeData[2][PrinterCodeCount][8] = {

@@ -168,12 +168,12 @@ void ExecuteMenu() {
     do {
       key = UpcaseKey(GetKey());
       if (ExtendedKey) {
-        if (key == 0x48 || key == 0x4B) SelectNextLink(false);
-        if (key == 0x50 || key == 0x4D) SelectNextLink(true);
-      } else if (key == 0x0D || key == 'X') {
+        if (key == ScanUp || key == ScanLeft) SelectNextLink(false);
+        if (key == ScanDown || key == ScanRight) SelectNextLink(true);
+      } else if (key == KeyEnter || key == 'X') {
         LinkCount = 1;
       }
-    } while (key != 0x0D && key != 0x1B && key != 'X');
+    } while (key != KeyEnter && key != KeyEsc && key != 'X');
   }
   if (LinkCount == 1) {
     FetchLine(LinkCursor, LineBuf, true);

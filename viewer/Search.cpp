@@ -28,7 +28,7 @@ bool RepeatSearch;
 
 namespace {
 
-enum : uint8_t { KeyEnter = 0x0D, KeyEsc = 0x1B, ProgressColumn = 13 };
+enum : uint8_t { ProgressColumn = 13 };
 const uint16_t ProgressStep = 80;
 const uint16_t FailedMessageMillis = 1500;
 

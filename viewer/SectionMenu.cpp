@@ -36,14 +36,6 @@ uint8_t MenuSelectColour;
 namespace {
 
 enum : uint8_t {
-  KeyEnter = 0x0D,
-  KeyEsc = 0x1B,
-  ScanHome = 0x47,
-  ScanUp = 0x48,
-  ScanLeft = 0x4B,
-  ScanRight = 0x4D,
-  ScanEnd = 0x4F,
-  ScanDown = 0x50,
   ThreeColumnWidth = 22,  // the titles of a three-column menu
   HeaderColour = 14,      // yellow header lines
   LightShade = 0xB0,
