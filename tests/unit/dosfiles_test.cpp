@@ -17,30 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DosFiles : public ::testing::Test {
+class DosFiles : public ::testing::Test, public SandboxDrive {
  protected:
-  fs::path root;
-
   void SetUp() override {
     StartMachine();
-    std::string tmpl = (fs::temp_directory_path() / "vexlo-dosfiles-XXXXXX").string();
-    root = mkdtemp(tmpl.data());
-    ModelSetDrive('C', root.string());
+    CreateDrive("vexlo-dosfiles");
     IOResult();  // nothing pending from an earlier test
   }
-  void TearDown() override { fs::remove_all(root); }
-
-  void Put(const std::string& rel, const std::string& content) {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel, std::ios::binary) << content;
-  }
-  std::string Get(const std::string& rel) {
-    std::ifstream in(root / rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  bool Exists(const std::string& rel) { return fs::exists(root / rel); }
+  void TearDown() override { RemoveDrive(); }
 };
 
 std::string Pattern(size_t n) {

@@ -72,14 +72,6 @@ std::string Expected(const volc::Line& l, bool keepControls) {
   return out.substr(0, 255);
 }
 
-std::string ReadSource(const std::string& name) {
-  std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-  std::ifstream f(root / "volumes" / name, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 void ExpectEveryLineReadsBack(TestVolume& v) {
   InstallVolume(v);
   const volc::Manuscript& m = v.manuscript;

@@ -10,28 +10,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ModelDos : public ::testing::Test {
+class ModelDos : public ::testing::Test, public SandboxDrive {
  protected:
-  fs::path root;
-
   void SetUp() override {
     StartMachine();
-    std::string tmpl = (fs::temp_directory_path() / "vexlo-modeldos-XXXXXX").string();
-    root = mkdtemp(tmpl.data());
-    ModelSetDrive('C', root.string());
+    CreateDrive("vexlo-modeldos");
   }
-  void TearDown() override { fs::remove_all(root); }
-
-  void Put(const std::string& rel, const std::string& content) {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel, std::ios::binary) << content;
-  }
-  std::string Get(const std::string& rel) {
-    std::ifstream in(root / rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void TearDown() override { RemoveDrive(); }
 
   // INT 21h with AX, BX, CX and DS:DX at Data; the carry flag's error or 0.
   uint16_t Dos(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, const void* data = nullptr, Regs* out = nullptr) {

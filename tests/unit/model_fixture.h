@@ -24,9 +24,13 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -252,4 +256,29 @@ struct CaseNumber {
   std::string operator()(const testing::TestParamInfo<P>& info) const {
     return "case" + std::to_string(info.index);
   }
+};
+
+// A fresh host directory as DOS drive C: for tests of files, with helpers to
+// lay out and read back the files in it. A fixture derives from it, calls
+// CreateDrive after StartMachine and RemoveDrive when it ends.
+struct SandboxDrive {
+  std::filesystem::path root;
+
+  void CreateDrive(const char* name) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+    root = mkdtemp(pattern.data());
+    ModelSetDrive('C', root.string());
+  }
+  void RemoveDrive() { std::filesystem::remove_all(root); }
+  void Put(const std::string& rel, const std::string& content) {
+    std::filesystem::create_directories((root / rel).parent_path());
+    std::ofstream(root / rel, std::ios::binary) << content;
+  }
+  std::string Get(const std::string& rel) {
+    std::ifstream in(root / rel, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool Exists(const std::string& rel) { return std::filesystem::exists(root / rel); }
 };

@@ -11,14 +11,6 @@
 
 namespace {
 
-std::string ReadSource(const std::string& name) {
-  std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-  std::ifstream f(root / "volumes" / name, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 std::string WithoutComments(const std::string& source) {
   std::istringstream in(source);
   std::string line, out;

@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,4 +64,13 @@ inline void InstallVolume(TestVolume& v) {
   TotalLines = DescWord(DescLineCount);
   InstallCodeTable(v.codes);
   ClearRunFlags();
+}
+
+// The text of a shipped manuscript source, volumes/NAME of the tree.
+inline std::string ReadSource(const std::string& name) {
+  std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  std::ifstream f(root / "volumes" / name, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
