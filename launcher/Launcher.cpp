@@ -23,6 +23,7 @@ const uint8_t SwapDigitPos = 7;
 String<255> ProgName;
 String<255> Params;
 String<80> SwapDir;
+String<3> SwapPrefix;  // the swap directory cut to its root: letter, colon, backslash
 String<16> SwapPath;
 SearchRec Found;
 FileRec StaleSwapFile;
@@ -79,9 +80,9 @@ void ChooseSwapDir() {
 // root, erasing stale files; a name still taken at '9' stays chosen (the
 // swap file's creation then refuses to touch it).
 void ChooseSwapName() {
+  SwapPrefix.Assign(SwapDir);
   for (;;) {
-    SwapPath.Assign(SwapDir);
-    SwapPath.Truncate(3);
+    SwapPath.Assign(SwapPrefix);
     SwapPath.Append(SwapFileName);
     FindFirst(SwapPath, AnyFileAttr, Found);
     if (DosResult != 0) return;

@@ -82,13 +82,13 @@ void ShowHelp() {
   FillRectChar(1, 1, 80, ScreenRows, (uint8_t)fore, (uint8_t)back, ' ');
   DrawFrame(1, 1, 80, ScreenRows, fore, back, SingleFrame);
   WriteCentred(1, 80, 1, highlight, " Help "_s);
-  uint8_t helpLineCount = 0;
-  while (helpLineCount <= ScreenRows - 5 && !Eof(HelpFile)) {
-    uint16_t helpColumn = 2;
+  uint8_t HelpLineCount = 0;
+  while (HelpLineCount <= ScreenRows - 5 && !Eof(HelpFile)) {
+    uint16_t HelpColumn = 2;
     ReadLine(HelpFile, LineBuf);
     if (IOResult() != 0) break;
-    helpLineCount++;
-    uint8_t row = (uint8_t)(helpLineCount + 2);
+    HelpLineCount++;
+    uint8_t row = (uint8_t)(HelpLineCount + 2);
     uint8_t p = 0;
     for (uint16_t i = 1; i <= LineBuf.Length() && p == 0; i++)
       if (LineBuf.At((uint8_t)i) == ':') p = (uint8_t)i;
@@ -98,11 +98,11 @@ void ShowHelp() {
       head.Truncate(p);
       WriteAt(2, row, highlight, head);
       LineBuf.Delete(1, p);
-      helpColumn = (uint16_t)(2 + p);
+      HelpColumn = (uint16_t)(2 + p);
     }
     // The rest follows the highlighted part, on a later row when that
     // part ran over the row's end.
-    WriteAt((uint8_t)((helpColumn - 1) % 80 + 1), (uint8_t)(row + (helpColumn - 1) / 80), plain, LineBuf);
+    WriteAt((uint8_t)((HelpColumn - 1) % 80 + 1), (uint8_t)(row + (HelpColumn - 1) / 80), plain, LineBuf);
   }
   Close(HelpFile);
   IOResult();

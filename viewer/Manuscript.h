@@ -99,6 +99,12 @@ extern uint8_t CodeTable[CodeCount][CodeLength + 1];
 // The viewer never changes it.
 extern uint8_t VolumeBlockCount;
 
+// The line prefixes: the mark of a screen-only line (shown without it,
+// never printed or sent) and the start of a link line.
+inline constexpr char ScreenOnlyMark[] = "-C-";
+inline constexpr char LinkStart[] = "[X";
+
+// Membership of the sets ControlBytes and CodeBytes.
 inline bool IsControlByte(uint8_t b) { return (b >= UnderlineOn && b <= BoldOn) || b == ItalicOn || b == ItalicOff; }
 inline bool IsCodeByte(uint8_t b) { return b >= FirstCode && b <= LastCode; }
 

@@ -29,7 +29,8 @@ namespace {
 uint8_t Upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 0x20) : c; }
 
 bool IsRangeKey(uint8_t key) {
-  return key == KeyEnter || key == KeyEsc || key == 'C' || key == 'M' || key == 'S' || key == 'W';
+  return key == KeyEnter || key == KeyEsc || key == ScreenRange || key == MarkedRange || key == SectionRange ||
+         key == WholeRange;
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ void AskOutputRange() {
   CurrentTextAttr = MessageAttr;
   DialogResult = 0;
   WriteAt(1, ScreenRows, MessageAttr, CharString(' ', 80));
-  char fallback = MarkExists ? 'M' : 'S';
+  char fallback = MarkExists ? MarkedRange : SectionRange;
   WriteAtCursor(" <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) "_s);
   String<2> answer;
   answer.Clear();
@@ -85,25 +86,25 @@ void AskOutputRange() {
     if (LastChoice == KeyEnter) LastChoice = (uint8_t)fallback;
   }
   CursorOff();
-  if (LastChoice == 'S' && SectionStartCount() == 0) LastChoice = 'W';
+  if (LastChoice == SectionRange && SectionStartCount() == 0) LastChoice = WholeRange;
   if (DialogResult != DialogCancelled) {
     OutputMarked = false;
     switch (LastChoice) {
-      case 'W':
+      case WholeRange:
         RangeFirst = 1;
         RangeLast = TotalLines;
         break;
-      case 'S':
+      case SectionRange:
         RangeFirst = SectionFirstLine();
         RangeLast = SectionLastLine();
         break;
-      case 'C': {
+      case ScreenRange: {
         RangeFirst = (uint16_t)(ScrollTop + 1);
         uint16_t last = (uint16_t)(ScrollTop + ScreenRows - 2);
         RangeLast = last < TotalLines ? last : TotalLines;
         break;
       }
-      default:  // M
+      default:  // MarkedRange
         if (MarkExists) {
           RangeFirst = MarkFirst;
           RangeLast = MarkLast;

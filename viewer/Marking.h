@@ -6,6 +6,10 @@
 
 #include <stdint.h>
 
+// The answers of the range question, by their keys: the whole manuscript,
+// the section of CurLine, the lines on the screen, the marked block.
+enum OutputRange : uint8_t { WholeRange = 'W', SectionRange = 'S', ScreenRange = 'C', MarkedRange = 'M' };
+
 extern bool MarkExists;     // a marked block exists and is shown
 extern bool Marking;        // its moving end follows the view
 extern uint16_t MarkAnchor; // the block's fixed end

@@ -124,9 +124,10 @@ void DrawLine(uint16_t line, uint8_t row) {
     pos++;
     skipped = 0;
   } else {
-    if (BlockByte(pos) == '-' && BlockByte((uint16_t)(pos + 1)) == 'C' && BlockByte((uint16_t)(pos + 2)) == '-') {
+    if (BlockByte(pos) == ScreenOnlyMark[0] && BlockByte((uint16_t)(pos + 1)) == ScreenOnlyMark[1] &&
+        BlockByte((uint16_t)(pos + 2)) == ScreenOnlyMark[2]) {
       pos += 3;
-    } else if (BlockByte(pos) == '[' && BlockByte((uint16_t)(pos + 1)) == 'X') {
+    } else if (BlockByte(pos) == LinkStart[0] && BlockByte((uint16_t)(pos + 1)) == LinkStart[1]) {
       pos += 2;
       uint8_t b;
       while ((b = BlockByte(pos)) != LineEnd && b != ']') pos++;
@@ -196,9 +197,12 @@ void DrawLine(uint16_t line, uint8_t row) {
       if (IsControlByte(b)) {
         if (!marked) attr = ControlAttr(b);
       } else if (b == TabByte) {
-        // Eight blanks, through column 80 at most.
-        if (col <= Columns) FillCells(col, col + TabWidth <= Columns + 1 ? (uint16_t)TabWidth : Columns + 1 - col, attr, Blank);
-        col = (uint16_t)(col + TabWidth);
+        // Eight blanks, through column 80 at most. Beyond column 80 Col
+        // stays where it is: thousands of tabs must not wrap it round.
+        if (col <= Columns) {
+          FillCells(col, col + TabWidth <= Columns + 1 ? (uint16_t)TabWidth : Columns + 1 - col, attr, Blank);
+          col = (uint16_t)(col + TabWidth);
+        }
       } else if (info.codes && IsCodeByte(b)) {
         // A code that does not fit whole is cut at column 80 like the
         // characters it stands for, and marks the overflow.

@@ -146,7 +146,8 @@ void SendToFile() {
   }
   for (uint16_t line = RangeFirst; line <= RangeLast; line++) {
     FetchLine(line, LineBuf, true);
-    if (!IsRunLine && LineBuf.Length() >= 3 && LineBuf.At(1) == '-' && LineBuf.At(2) == 'C' && LineBuf.At(3) == '-')
+    if (!IsRunLine && LineBuf.Length() >= 3 && LineBuf.At(1) == ScreenOnlyMark[0] &&
+        LineBuf.At(2) == ScreenOnlyMark[1] && LineBuf.At(3) == ScreenOnlyMark[2])
       continue;
     String<255> text;
     text.Assign(MarginBlanks);

@@ -30,6 +30,7 @@
 
 // The run's working data. The store's state lies in the data segment,
 // which is part of the image, so what the run needs is copied here first.
+SwapResidentArea:
 StoreKind:      .byte   0               // 1 the image went to EMS, 0 to the file
 ByteCount:      .long   0               // the image's size in bytes
 ResEmsHandle:   .word   0

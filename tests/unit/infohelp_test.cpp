@@ -116,7 +116,9 @@ TEST_F(InfoHelpTest, HelpIsLookedForHereAndThenAlongThePath) {
     for (const std::string& f : c.files) PutHelp(f, "Keys: all\r\n");
     LocateHelpFile();
     EXPECT_EQ(HelpFileFound, c.found[0] != 0) << c.found;
-    if (c.found[0]) EXPECT_EQ(::Text(HelpFilePath), c.found);
+    if (c.found[0]) {
+      EXPECT_EQ(::Text(HelpFilePath), c.found);
+    }
   }
 }
 

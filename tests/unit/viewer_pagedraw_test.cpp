@@ -78,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                  Xs(72) + std::string(7, ' ') + R},
         TextCase{"a tab from column 74 covers 74..80", Xs(73) + "\tz", 0, 0, 0, Xs(73) + std::string(6, ' ') + R},
         TextCase{"a tab is eight blanks wherever it stands", "a\tb", 0, 0, 0, "a        b"},
+        TextCase{"8,192 tabs then text: the text still lies beyond column 80", std::string(8192, '\t') + "abc", 0, 0,
+                 0, std::string(79, ' ') + R},
+        TextCase{"8,191 tabs after a margin of 7, then text", std::string(8191, '\t') + "x", 7, 0, 0,
+                 std::string(79, ' ') + R},
         TextCase{"a screen-only line hides its mark", "-C-Shown", 0, 0, 0, "Shown"},
         TextCase{"a link line shows what follows its first ]", "[X -P:EDIT.COM A]Label] here", 0, 0, 0,
                  "Label] here"},
@@ -365,6 +369,22 @@ TEST(ScrollLine, WhileMarkingTheWholePageIsDrawn) {
   for (int row = 2; row <= 24; row++) {
     EXPECT_EQ(ScreenRow(row), Padded("Line " + std::to_string(row))) << row;
     EXPECT_EQ(RowAttrs(row), Attrs({{80, row >= 20 && row <= 24 ? (uint8_t)0x70 : N}})) << row;
+  }
+}
+
+TEST(ScrollLine, UpThenDownAfterTheMarkKeyLeavesOnlyTheAnchorMarked) {
+  StartViewerTest(NumberedVolume(40));
+  CurLine = 10;
+  ScrollTop = 9;
+  DrawPage();
+  ToggleMark();  // the anchor: line 32 on row 24
+  ScrollLineUp();  // the block 31..32; line 31 on row 24
+  EXPECT_EQ(MarkFirst, 31);
+  EXPECT_EQ(RowAttrs(24), Attrs({{80, 0x70}}));
+  ScrollLineDown();
+  for (int row = 2; row <= 24; row++) {
+    EXPECT_EQ(ScreenRow(row), Padded("Line " + std::to_string(row + 8))) << row;
+    EXPECT_EQ(RowAttrs(row), Attrs({{80, row == 24 ? (uint8_t)0x70 : N}})) << row;
   }
 }
 
