@@ -5,6 +5,8 @@
 #include "host/Terminal.h"
 
 #include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "host/Cp437.h"
+#include "machine/host/model_exec.h"
 #include "runtime/system.h"
 
 namespace {
@@ -256,10 +259,11 @@ ModelConfig TerminalOptions(int& argc, char** argv) {
   return c;
 }
 
-void TerminalStart() {
-  InputIsTerminal = isatty(STDIN_FILENO);
+namespace {
+
+// Raw keys and the alternate screen, drawn afresh from the next Draw.
+void TakeTerminal() {
   if (InputIsTerminal) {
-    tcgetattr(STDIN_FILENO, &SavedTermios);
     termios raw = SavedTermios;
     raw.c_iflag &= ~(unsigned)(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
     raw.c_oflag &= ~(unsigned)OPOST;
@@ -273,12 +277,51 @@ void TerminalStart() {
   ShownRows = 0;
   Append("\x1b[?1049h\x1b[?25l");
   Flush();
+}
+
+// A program that a link of the text runs: the host file that its DOS path
+// names, when that file is a host program. The terminal is the program's
+// while it runs; the viewer's screen comes back afterwards. Anything else
+// cannot be executed here (DOS error 11, invalid format).
+uint16_t RunHostChild(const ModelChildRun& run) {
+  std::string host = ModelHostPath(run.path);
+  if (host.empty() || access(host.c_str(), X_OK) != 0) return 11;
+  std::vector<std::string> words = {host};
+  std::string word;
+  for (char c : run.tail + " ") {
+    if (c != ' ' && c != '\t') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  std::vector<char*> args;
+  for (std::string& w : words) args.push_back(w.data());
+  args.push_back(nullptr);
+  Draw();
+  Restore();
+  pid_t pid;
+  int status = 0;
+  bool started = posix_spawn(&pid, host.c_str(), nullptr, nullptr, args.data(), environ) == 0;
+  if (started) waitpid(pid, &status, 0);
+  TakeTerminal();
+  return started ? 0 : 11;
+}
+
+}  // namespace
+
+void TerminalStart() {
+  InputIsTerminal = isatty(STDIN_FILENO);
+  if (InputIsTerminal) tcgetattr(STDIN_FILENO, &SavedTermios);
+  TakeTerminal();
   atexit(Restore);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) signal(sig, OnSignal);
   ModelHooks hooks;
   hooks.waitForKey = WaitForKey;
   hooks.delay = Delay;
   ModelSetHooks(hooks);
+  ModelSetChild(RunHostChild);
 }
 
 void TerminalStop() { Restore(); }

@@ -64,7 +64,7 @@ void FillRectChar(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fore, 
 }
 
 void ReadScreenCell(uint8_t column, uint8_t row, uint8_t& attribute, char& character) {
-  uint8_t cell[2];
+  uint8_t cell[2] = {0, 0};
   SaveScreenRect(column, row, column, row, cell);
   character = (char)cell[0];
   attribute = cell[1];

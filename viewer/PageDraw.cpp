@@ -139,7 +139,7 @@ void DrawLine(uint16_t line, uint8_t row) {
   bool drawn = true;  // false: the whole line lies left of the view
   if (h == 0) {
     if (!IsRunLine) {
-      FillCells(1, margin < Columns ? margin : Columns, CurAttr, Blank);
+      FillCells(1, margin < Columns ? margin : (uint8_t)Columns, CurAttr, Blank);
       col = (uint16_t)(margin + 1);
     }
   } else {

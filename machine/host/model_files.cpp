@@ -728,6 +728,12 @@ int ModelFileAttributes(const std::string& dosPath) {
   return AttributeOf(t);
 }
 
+std::string ModelHostPath(const std::string& dosPath) {
+  Target t;
+  if (Locate(dosPath, t) || !t.exists || t.device || t.isDir) return "";
+  return t.host;
+}
+
 void ModelSetDate(uint16_t year, uint8_t month, uint8_t day) {
   DateYear = year;
   DateMonth = month;

@@ -129,6 +129,9 @@ void ModelFailWrites(uint16_t dosError);
 // The DOS attributes of a file (20h archive when none were set), -1 when
 // it does not exist.
 int ModelFileAttributes(const std::string& dosPath);
+// The host path of the file that DosPath names on the modelled drives,
+// empty when there is no such file (or it is a directory or a device).
+std::string ModelHostPath(const std::string& dosPath);
 // The date that INT 21h 2Ah reports; the host's date until it is set.
 void ModelSetDate(uint16_t year, uint8_t month, uint8_t day);
 // Handles open beyond the five standard ones.

@@ -263,3 +263,19 @@ TEST_F(ModelDos, SystemServicesStillAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The terminal runs a program of a link as the host file its DOS path names.
+TEST_F(ModelDos, HostPathOfAFileOnTheModelledDrives) {
+  Put("BIN/tool.exe", "x");
+  fs::create_directories(root / "DOCS");
+  EXPECT_EQ(ModelHostPath("C:\\BIN\\TOOL.EXE"), (root / "BIN" / "tool.exe").string());
+  EXPECT_EQ(ModelHostPath("c:\\bin\\tool.exe"), (root / "BIN" / "tool.exe").string());
+  EXPECT_EQ(ModelHostPath("C:\\BIN\\OTHER.EXE"), "");
+  EXPECT_EQ(ModelHostPath("C:\\DOCS"), "");
+  EXPECT_EQ(ModelHostPath("C:\\PRN"), "");
+  EXPECT_EQ(ModelHostPath("Q:\\TOOL.EXE"), "");
+}
+
+}  // namespace
