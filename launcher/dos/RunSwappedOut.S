@@ -32,6 +32,7 @@
 // which is part of the image, so what the run needs is copied here first.
 SwapResidentArea:
 StoreKind:      .byte   0               // 1 the image went to EMS, 0 to the file
+        .balign 2                       // the words and the stack on even addresses
 ByteCount:      .long   0               // the image's size in bytes
 ResEmsHandle:   .word   0
 ResFrameSeg:    .word   0
