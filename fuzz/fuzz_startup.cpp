@@ -59,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartViewer();
   } catch (const ModelKeysExhausted&) {
     // A resume file of the arbitrary name asked its question.
+  } catch (const ModelExit&) {
+    // A colour argument that is no scheme ends the program at start-up.
+    return 0;
   }
   if (HelpFileFound)
     FUZZ_CHECK(ModelFileAttributes(std::string(HelpFilePath.text, HelpFilePath.Length())) >= 0);

@@ -151,7 +151,10 @@ void DrawMenu() {
   if (MenuColumns == 3) CutTitlesToThreeColumns();
   DrawBackground();
   uint8_t selected = MenuSelection;
-  for (MenuSelection = 1; MenuSelection <= TitleCount(); MenuSelection++) DrawMenuItem();
+  for (uint16_t e = 1; e <= TitleCount(); e++) {
+    MenuSelection = (uint8_t)e;
+    DrawMenuItem();
+  }
   MenuSelection = selected;
   DrawMenuItemSelected();
   CurrentTextAttr = MenuWindowColour;
