@@ -127,9 +127,10 @@ void DrawRunCells(uint16_t pos, uint16_t& col, bool marked) {
 
 // The characters, tabs, codes and control bytes of a text line from Pos,
 // drawn from screen column Col on in CurAttr; CurAttr is left as the
-// line's last control byte set it. True when content lies beyond column
-// 80. Col may pass 80 (a tab, the scroll); nothing is written there.
-bool DrawTextCells(uint16_t pos, uint16_t& col, const LineInfo& info, bool marked) {
+// line's last control byte set it. Content beyond column 80 puts the
+// overflow mark into column 80 (Col has passed it then, so no fill
+// follows). Col may pass 80 (a tab, the scroll); no cell beyond is written.
+void DrawTextCells(uint16_t pos, uint16_t& col, const LineInfo& info, bool marked) {
   // The attribute in force and the position, kept in locals while the
   // line is read.
   uint8_t attr = CurAttr;
@@ -176,12 +177,8 @@ bool DrawTextCells(uint16_t pos, uint16_t& col, const LineInfo& info, bool marke
       uint16_t length = entry[0];
       uint16_t room = col <= Columns ? Columns + 1 - col : 0;
       uint16_t n = length < room ? length : room;
-      if (n > 0) {
-        uint16_t high = Word(attr, 0);
-        uint16_t* cell = RowCells + (col - 1);
-        for (uint16_t i = 1; i <= n; i++) *cell++ = (uint16_t)(high | entry[i]);
-        col += n;
-      }
+      uint16_t high = Word(attr, 0);
+      for (uint16_t i = 1; i <= n; i++) RowCells[col++ - 1] = (uint16_t)(high | entry[i]);
       if (length > room) {
         overflow = true;
         break;
@@ -205,7 +202,7 @@ bool DrawTextCells(uint16_t pos, uint16_t& col, const LineInfo& info, bool marke
     }
   }
   CurAttr = attr;
-  return overflow;
+  if (overflow) RowCells[Columns - 1] = Word(attr, OverflowMark);
 }
 
 }  // namespace
@@ -216,8 +213,7 @@ void DrawLine(uint16_t line, uint8_t row) {
   CurAttr = startAttr;
   RunAttr = startAttr;
   RunChar = Blank;
-  uint16_t col = 1;           // next screen column; beyond 80 nothing is drawn
-  bool overflow = false;      // content lies beyond column 80
+  uint16_t col = 1;  // next screen column; beyond 80 nothing is drawn
   uint8_t h = HScroll;
   if (line > TotalLines && !DrawingMenuPicture) {
     FillCells(1, Columns, CurAttr, Blank);
@@ -262,11 +258,9 @@ void DrawLine(uint16_t line, uint8_t row) {
   if (drawn && IsRunLine)
     DrawRunCells(pos, col, marked);
   else if (drawn)
-    overflow = DrawTextCells(pos, col, info, marked);
+    DrawTextCells(pos, col, info, marked);
 
-  if (!drawn) col = 1;
   if (col <= Columns) FillCells(col, Columns + 1 - col, CurAttr, Blank);
-  if (overflow) RowCells[Columns - 1] = Word(CurAttr, OverflowMark);
   if (h > 0) RowCells[0] = Word(CurAttr, LeftScrollMark);
   CopyToScreen(NearToFar(RowCells), CellAddress(1, row), Columns);
 }
