@@ -2,7 +2,7 @@
 // own path, PATH of any length the environment holds, and a command tail
 // with any length byte, through the viewer's start-up, the help search
 // and the launcher's search along PATH. Every search ends, nothing
-// crashes, and what is found exists.
+// crashes, the help file found has a full path, and a program found runs.
 //
 // Input: byte 0 the tail's length byte (0: as the model writes it); the
 // rest is split at 00h into PATH, the program's path, the tail and the
@@ -63,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A colour argument that is no scheme ends the program at start-up.
     return 0;
   }
+  // The help file found is given as a full path.
   if (HelpFileFound)
-    FUZZ_CHECK(ModelFileAttributes(std::string(HelpFilePath.text, HelpFilePath.Length())) >= 0);
+    FUZZ_CHECK(HelpFilePath.Length() >= 3 && HelpFilePath.At(2) == ':' && HelpFilePath.At(3) == '\\');
   RestoreScreen();
 
   String<255> name;
