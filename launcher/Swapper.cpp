@@ -40,26 +40,11 @@ Regs NameCall(uint16_t ax, uint16_t cx = 0) {
 
 }  // namespace
 
-#if defined(VEXLO_DOS)
-// The first byte after the resident part (the linker script puts
-// CreateSwapFile there).
-extern "C" uint8_t SwapStart[];
+// The first routine of the swapped image: the DOS link puts its section
+// at SwapStart, behind the resident part.
 #define AT_SWAP_START __attribute__((section(".text.swapstart"), noinline))
 
-FarPtr SwapStartAddress() {
-  uint16_t cs;
-  asm volatile("movw %%cs, %0" : "=r"(cs));
-  return MakeFar(cs, (uint16_t)(uint32_t)SwapStart);
-}
-
-int32_t LinearDistance(FarPtr a, FarPtr b) {
-  return (int32_t)(((a >> 16) << 4) + (uint16_t)a) - (int32_t)(((b >> 16) << 4) + (uint16_t)b);
-}
-#else
-#define AT_SWAP_START
-
-int32_t LinearDistance(FarPtr a, FarPtr b) { return (int32_t)(a - b); }
-#endif
+int32_t LinearDistance(FarPtr a, FarPtr b) { return (int32_t)(FarLinear(a) - FarLinear(b)); }
 
 void SwapExitHandler() { ReleaseSwapStore(); }
 

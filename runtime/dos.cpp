@@ -7,15 +7,6 @@ namespace {
 
 uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 0x20) : c; }
 
-// The far address of Seg:Off as a DOS call returned it.
-FarPtr Returned(SegReg seg, uint16_t off) {
-#if defined(VEXLO_DOS)
-  return MakeFar(seg, off);
-#else
-  return seg + off;
-#endif
-}
-
 // A DOS call on the zero-terminated form of Name (DS:DX); its error.
 uint16_t NameCall(Regs& r, StrArg name) {
   char buf[128];
@@ -103,7 +94,7 @@ bool GetDriveAllocation(uint8_t drive, DriveAllocation& info) {
   info.sectorsPerCluster = Lo(r.ax);
   info.bytesPerSector = r.cx;
   info.clusters = r.dx;
-  info.media = PeekB(Returned(r.ds, r.bx));
+  info.media = PeekB(RegsToFar(r.ds, r.bx));
   return true;
 }
 

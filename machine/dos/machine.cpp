@@ -4,6 +4,8 @@
 
 extern "C" void DoInterrupt(uint8_t n, Regs* r);
 extern "C" char __fardata_para[];
+// The linker script's end of the data segment.
+extern "C" uint8_t __dgroup_size[];
 
 static uint16_t DataSeg() {
   uint16_t s;
@@ -38,11 +40,14 @@ void* FarToNear(FarPtr p) { return (void*)(uint32_t)(uint16_t)p; }
 SegReg FarSeg(FarPtr p) { return (uint16_t)(p >> 16); }
 uint16_t FarOff(FarPtr p) { return (uint16_t)p; }
 
-FarPtr FarDataStart() {
-  uint16_t cs;
-  asm volatile("movw %%cs, %0" : "=r"(cs));
-  return MakeFar((uint16_t)(cs + (uint16_t)(uint32_t)__fardata_para), 0);
+FarPtr FarAdvance(FarPtr p, uint32_t bytes) {
+  uint32_t linear = FarLinear(p) + bytes;
+  return MakeFar((uint16_t)(linear >> 4), (uint16_t)(linear & 15));
 }
+
+
+FarPtr FarDataStart() { return FarAdvanceParas(CodeAddress(0), (uint16_t)(uint32_t)__fardata_para); }
+FarPtr ImageEnd() { return NearToFar(__dgroup_size); }
 
 void FarCopy(FarPtr dst, FarPtr src, uint16_t count) {
   uint32_t d = (uint16_t)dst, s = (uint16_t)src, c = count;
