@@ -21,8 +21,6 @@ namespace {
 const uint16_t EmsPageSize = 16384;
 const char EmsDeviceName[] = "EMMXXXX0";
 
-uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 0x20) : c; }
-
 Regs Call(uint16_t ax) {
   Regs r = NewRegs();
   r.ax = ax;
@@ -77,7 +75,7 @@ bool PrepareSwapStore(FarPtr regionEnd, StrArg fileName) {
   SwapFilePath.Assign(fileName);
   SwapFilePath.Truncate(79);
   SwapFilePath.Append('\0');
-  char drive = (StrLength(fileName) >= 2 && StrChar(fileName, 2) == ':') ? (char)Upper(StrChar(fileName, 1))
+  char drive = (StrLength(fileName) >= 2 && StrChar(fileName, 2) == ':') ? (char)Upcase(StrChar(fileName, 1))
                                                                           : CurrentDriveLetter();
   if (DriveFreeBytes((uint8_t)(drive - 64)) > SwapByteCount && CreateSwapFile()) {
     FileStoreActive = 1;

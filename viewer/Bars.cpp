@@ -165,7 +165,7 @@ void AskYesNo(StrArg prompt, bool& answer) {
   MoveCursor((uint8_t)(CursorColumn() - 2), CursorRow());
   CursorOn();
   for (;;) {
-    LastChoice = UpcaseKey(GetKey());
+    LastChoice = Upcase(GetKey());
     if (!ExtendedKey && (LastChoice == KeyEnter || LastChoice == 'N' || LastChoice == 'Y')) break;
   }
   if (LastChoice != KeyEnter) answer = LastChoice == 'Y';
@@ -187,7 +187,5 @@ String<255> NumStr(uint16_t number, int16_t width) {
   while (n > 0) s.Append(digits[--n]);
   return s;
 }
-
-uint8_t UpcaseKey(uint8_t key) { return key >= 'a' && key <= 'z' ? (uint8_t)(key - 0x20) : key; }
 
 void SetNormalTextAttr() { CurrentTextAttr = NormalAttr; }

@@ -36,9 +36,6 @@ void ShowMessageAndWait(StrArg message);
 String<255> AskLine(StrArg prompt, StrArg preset);
 // Yes or no, with Answer as the default that Enter keeps.
 void AskYesNo(StrArg prompt, bool& answer);
-// A key upper-cased as the viewer's commands and questions take it:
-// a..z become A..Z (the scan code of a two-byte key too).
-uint8_t UpcaseKey(uint8_t key);
 // The digits of Number right-aligned in Width columns (never cut).
 String<255> NumStr(uint16_t number, int16_t width);
 void SetNormalTextAttr();

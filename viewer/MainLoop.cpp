@@ -149,7 +149,7 @@ void QuitQuestion() {
   WriteAtCursor("  Quit? (Y/N) Y  "_s);
   MoveCursor((uint8_t)(CursorColumn() - 3), CursorRow());
   CursorOn();
-  do LastKey = UpcaseKey(GetKey());
+  do LastKey = Upcase(GetKey());
   while (LastKey != KeyEnter && LastKey != KeyEsc && LastKey != 'N' && LastKey != 'Y');
   if (LastKey == KeyEnter || LastKey == 'Y') {
     SaveResumeFile(0);
@@ -244,7 +244,7 @@ void MainKeyLoop() {
       ShowPosition();
       Delay(AutoScrollDelay);
     }
-    LastKey = UpcaseKey(GetKey());
+    LastKey = Upcase(GetKey());
     if (ExtendedKey && LastKey == ScanF10) {
       ExtendedKey = false;
       LastKey = 'M';

@@ -26,8 +26,6 @@ bool OutputMarked;
 namespace {
 
 
-uint8_t Upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 0x20) : c; }
-
 bool IsRangeKey(uint8_t key) {
   return key == KeyEnter || key == KeyEsc || key == ScreenRange || key == MarkedRange || key == SectionRange ||
          key == WholeRange;

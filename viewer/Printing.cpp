@@ -68,8 +68,6 @@ bool PauseEachPage;
 bool PrintStopped;
 bool PrinterFailed;
 
-uint8_t Upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 0x20) : c; }
-
 // One write to the printer. A printer that stops taking bytes (out of
 // paper, switched off) ends the print at once: each further byte would
 // wait for the BIOS time-out and the print would end as if it had worked.

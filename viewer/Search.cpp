@@ -32,8 +32,6 @@ enum : uint8_t { ProgressColumn = 13 };
 const uint16_t ProgressStep = 80;
 const uint16_t FailedMessageMillis = 1500;
 
-uint8_t Upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 0x20) : c; }
-
 bool StartsWith(StrArg text, const char* prefix, uint8_t n) {
   if (text[0] < n) return false;
   for (uint8_t i = 0; i < n; i++)

@@ -23,8 +23,6 @@ TextFile SendOutput;
 namespace {
 
 
-uint8_t Upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 0x20) : c; }
-
 void ReportCannotCreate() {
   String<80> message;
   message.Assign("Cannot create "_s);
