@@ -153,14 +153,8 @@ void PrintChar(uint8_t ch, uint16_t lineNo) {
 // The printer kind question: Enter and E give Epson, H the laser printer.
 // False on Esc.
 bool AskPrinterKind() {
-  MoveCursor(1, ScreenRows);
-  CurrentTextAttr = MessageAttr;
-  WriteAtCursor(" <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E "_s);
-  MoveCursor((uint8_t)(CursorColumn() - 2), CursorRow());
-  CursorOn();
-  uint8_t key;
-  do key = Upcase(GetKey());
-  while (ExtendedKey || (key != KeyEnter && key != KeyEsc && key != 'E' && key != 'H'));
+  uint8_t key = AskLetter(MessageAttr, " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? "_s,
+                          "E "_s, "\r\x1B" "EH");
   CursorOff();
   DrawBars();
   if (key == KeyEsc) return false;

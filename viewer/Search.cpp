@@ -42,27 +42,10 @@ bool StartsWith(StrArg text, const char* prefix, uint8_t n) {
 // The scope question: Enter keeps GlobalSearch, G and L set it, Esc
 // cancels. Returns false when cancelled.
 bool AskScope() {
-  CurrentTextAttr = MessageAttr;
-  MoveCursor(1, ScreenRows);
-  WriteAtCursor(" <G>lobal or <L>ocal search? "_s);
-  WriteAtCursor(GlobalSearch ? "G "_s : "L "_s);
-  MoveCursor((uint8_t)(CursorColumn() - 2), CursorRow());
-  CursorOn();
-  bool accepted = true;
-  for (;;) {
-    uint8_t key = Upcase(GetKey());
-    if (ExtendedKey) continue;
-    if (key == KeyEnter) break;
-    if (key == KeyEsc) {
-      DialogResult = DialogCancelled;
-      accepted = false;
-      break;
-    }
-    if (key == 'G' || key == 'L') {
-      GlobalSearch = key == 'G';
-      break;
-    }
-  }
+  uint8_t key = AskLetter(MessageAttr, " <G>lobal or <L>ocal search? "_s, GlobalSearch ? "G "_s : "L "_s, "\r\x1BGL");
+  bool accepted = key != KeyEsc;
+  if (!accepted) DialogResult = DialogCancelled;
+  if (key == 'G' || key == 'L') GlobalSearch = key == 'G';
   CursorOff();
   SetNormalTextAttr();
   DrawBars();

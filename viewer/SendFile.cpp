@@ -42,20 +42,12 @@ bool IsDevice(FileRec& f) {
 
 // The existing-file question: 'A', 'O', or Esc.
 uint8_t AskAppendOrOverwrite() {
-  CursorOn();
-  MoveCursor(1, ScreenRows);
   DrawBars();
-  CurrentTextAttr = MessageAttr;
-  WriteAtCursor(" File already exists, <A>ppend or <O>verwrite ? (or Esc) "_s);
   String<2> shown;
   shown.Clear();
   shown.Append(AppendDefault);
   shown.Append(' ');
-  WriteAtCursor(shown);
-  MoveCursor((uint8_t)(CursorColumn() - 2), CursorRow());
-  uint8_t key;
-  do key = Upcase(GetKey());
-  while (ExtendedKey || (key != KeyEnter && key != KeyEsc && key != 'A' && key != 'O'));
+  uint8_t key = AskLetter(MessageAttr, " File already exists, <A>ppend or <O>verwrite ? (or Esc) "_s, shown, "\r\x1B" "AO");
   CursorOff();
   DrawBars();
   if (key == KeyEnter) return (uint8_t)AppendDefault;
