@@ -103,6 +103,11 @@ extern uint8_t VolumeBlockCount;
 // never printed or sent) and the start of a link line.
 inline constexpr char ScreenOnlyMark[] = "-C-";
 inline constexpr char LinkStart[] = "[X";
+// Text opens with the screen-only mark, or with a link's start: the tests
+// on a text line as FetchLine gives it (a run line has neither prefix, so
+// callers that may meet one test IsRunLine first).
+bool IsScreenOnlyText(StrArg text);
+bool IsLinkText(StrArg text);
 
 // Membership of the sets ControlBytes and CodeBytes.
 inline bool IsControlByte(uint8_t b) { return (b >= UnderlineOn && b <= BoldOn) || b == ItalicOn || b == ItalicOff; }

@@ -244,8 +244,7 @@ void PrintText() {
     if (LinesOnPage == (uint16_t)(PageLength - 12)) StartNewPage();
     if (PrintStopped) break;
     FetchLine(line, LineBuf, true);
-    bool screenOnly = !IsRunLine && LineBuf.Length() >= 3 && LineBuf.At(1) == ScreenOnlyMark[0] &&
-                      LineBuf.At(2) == ScreenOnlyMark[1] && LineBuf.At(3) == ScreenOnlyMark[2];
+    bool screenOnly = !IsRunLine && IsScreenOnlyText(LineBuf);
     if (screenOnly) continue;
     String<255> text;
     text.Assign(MarginBlanks);

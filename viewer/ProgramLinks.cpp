@@ -63,7 +63,7 @@ bool IsLinkLine(uint16_t lineNo) {
   if (lineNo > TotalLines) return false;
   String<255> text;
   FetchLine(lineNo, text, true);
-  return !IsRunLine && text.Length() >= 2 && text.At(1) == '[' && text.At(2) == 'X';
+  return !IsRunLine && IsLinkText(text);
 }
 
 void ParseLink(String<255>& linkText, String<80>& params) {

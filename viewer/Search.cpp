@@ -32,13 +32,6 @@ enum : uint8_t { ProgressColumn = 13 };
 const uint16_t ProgressStep = 80;
 const uint16_t FailedMessageMillis = 1500;
 
-bool StartsWith(StrArg text, const char* prefix, uint8_t n) {
-  if (text[0] < n) return false;
-  for (uint8_t i = 0; i < n; i++)
-    if (text[1 + i] != (uint8_t)prefix[i]) return false;
-  return true;
-}
-
 // The scope question: Enter keeps GlobalSearch, G and L set it, Esc
 // cancels. Returns false when cancelled.
 bool AskScope() {
@@ -76,7 +69,7 @@ void HighlightHit(uint8_t row, uint16_t p, bool runLine) {
   // hand take no column.
   uint16_t breaks = 0;
   if (!runLine) {
-    if (StartsWith(LineBuf, ScreenOnlyMark, 3)) hidden = 3;
+    if (IsScreenOnlyText(LineBuf)) hidden = 3;
     hidden = (uint16_t)(hidden + LinkPrefixLength(LineBuf));
     for (uint16_t c = (uint16_t)(hidden + 1); c < p && c <= LineBuf.Length(); c++)
       if ((uint8_t)LineBuf.At((uint8_t)c) == pageBreak) breaks++;
@@ -130,7 +123,7 @@ uint8_t FindUpcased(StrArg text, uint8_t skip, StrArg upper) {
 }
 
 uint16_t LinkPrefixLength(StrArg text) {
-  if (!StartsWith(text, LinkStart, 2)) return 0;
+  if (!IsLinkText(text)) return 0;
   uint16_t n = 3;
   while (n < text[0] && text[n + 1] != ']') n++;
   return (uint16_t)(n + 1);

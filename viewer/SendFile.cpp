@@ -136,9 +136,7 @@ void SendToFile() {
   }
   for (uint16_t line = RangeFirst; line <= RangeLast; line++) {
     FetchLine(line, LineBuf, true);
-    if (!IsRunLine && LineBuf.Length() >= 3 && LineBuf.At(1) == ScreenOnlyMark[0] &&
-        LineBuf.At(2) == ScreenOnlyMark[1] && LineBuf.At(3) == ScreenOnlyMark[2])
-      continue;
+    if (!IsRunLine && IsScreenOnlyText(LineBuf)) continue;
     String<255> text;
     text.Assign(MarginBlanks);
     text.Append(LineBuf);
