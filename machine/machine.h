@@ -96,6 +96,9 @@ inline uint8_t PeekB(FarPtr p) { return *p; }
 inline uint16_t PeekW(FarPtr p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 inline void PokeB(FarPtr p, uint8_t v) { *p = v; }
 inline void PokeW(FarPtr p, uint16_t v) { p[0] = (uint8_t)v; p[1] = (uint8_t)(v >> 8); }
+inline FarPtr RegsToFar(SegReg seg, uint16_t off) { return seg + off; }
+inline FarPtr FarAdvance(FarPtr p, uint32_t bytes) { return p + bytes; }
+inline FarPtr FarAdvanceParas(FarPtr p, uint16_t paras) { return p + (uint32_t)paras * 16; }
 #endif
 
 // Copies Count bytes from Src to Dst, lowest address first.

@@ -27,9 +27,6 @@ void* FarToNear(FarPtr p) { return p; }
 SegReg FarSeg(FarPtr p) { return p; }
 uint16_t FarOff(FarPtr) { return 0; }
 FarPtr FarDataStart() { return VexloFarData; }
-FarPtr RegsToFar(SegReg seg, uint16_t off) { return seg + off; }
-FarPtr FarAdvance(FarPtr p, uint32_t bytes) { return p + bytes; }
-FarPtr FarAdvanceParas(FarPtr p, uint16_t paras) { return p + (uint32_t)paras * 16; }
 // Linear addresses count from the model's memory, so those of the model's
 // own areas are the real-mode ones.
 uint32_t FarLinear(FarPtr p) { return (uint32_t)((uintptr_t)p - (uintptr_t)ModelMemory()); }

@@ -78,7 +78,9 @@ TEST(ParseLink, SplitsTheLinkIntoNameParametersAndOptions) {
     std::string field = CompilerCommandField(c.line, found);
     std::string name = Text(UpcaseString(Str(field.substr(0, field.find(' ')))));
     EXPECT_EQ(name, c.parsed.name);
-    if (!found) EXPECT_EQ(c.parsed.params, "");
+    if (!found) {
+      EXPECT_EQ(c.parsed.params, "");
+    }
   }
 }
 
