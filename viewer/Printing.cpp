@@ -28,7 +28,7 @@ bool ContinueNextPage = true;
 
 namespace {
 
-enum : uint8_t { FormFeedByte = 0x0C, StatusAttr = 0x1E };
+enum : uint8_t { StatusAttr = 0x1E };
 
 // The codes of both kinds as length-prefixed strings, Epson first.
 const uint8_t CodeData[2][PrinterCodeCount][8] = {
@@ -107,7 +107,7 @@ void ReportNotReady() {
 // The form feed, the pause question and the next header. Leaves
 // PrintStopped set when the user ends the print at the pause.
 void StartNewPage() {
-  PrintByte(FormFeedByte);
+  PrintByte(FormFeed);
   PageNumber++;
   if (PrintStopped) return;
   if (PauseEachPage) {
@@ -143,7 +143,7 @@ void PrintChar(uint8_t ch, uint16_t lineNo) {
     if (LinesOnPage != 0 && lineNo != (uint16_t)(SectionStart(1) - 1)) StartNewPage();
     return;
   }
-  if (ch == FormFeedByte) {
+  if (ch == FormFeed) {
     StartNewPage();
     return;
   }
