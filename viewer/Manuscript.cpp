@@ -22,20 +22,6 @@ uint8_t RunBytes;
 __attribute__((weak)) uint8_t CodeTable[CodeCount][CodeLength + 1];
 __attribute__((weak)) uint8_t VolumeBlockCount = 1;
 
-namespace {
-
-bool StartsWith(StrArg text, const char* prefix, uint8_t n) {
-  if (text[0] < n) return false;
-  for (uint8_t i = 0; i < n; i++)
-    if (text[1 + i] != (uint8_t)prefix[i]) return false;
-  return true;
-}
-
-}  // namespace
-
-bool IsScreenOnlyText(StrArg text) { return StartsWith(text, ScreenOnlyMark, sizeof ScreenOnlyMark - 1); }
-bool IsLinkText(StrArg text) { return StartsWith(text, LinkStart, sizeof LinkStart - 1); }
-
 void AttachVolume(FarPtr descriptor) {
   DescPtr = descriptor;
   BlockPtr = TextBlockAddress(1);

@@ -244,7 +244,7 @@ void PrintText() {
     if (LinesOnPage == (uint16_t)(PageLength - 12)) StartNewPage();
     if (PrintStopped) break;
     FetchLine(line, LineBuf, true);
-    bool screenOnly = !IsRunLine && IsScreenOnlyText(LineBuf);
+    bool screenOnly = !IsRunLine && IsScreenOnlyText(LineBuf.text, LineBuf.Length());
     if (screenOnly) continue;
     String<255> text;
     text.Assign(MarginBlanks);

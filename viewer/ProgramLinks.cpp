@@ -63,7 +63,7 @@ bool IsLinkLine(uint16_t lineNo) {
   if (lineNo > TotalLines) return false;
   String<255> text;
   FetchLine(lineNo, text, true);
-  return !IsRunLine && IsLinkText(text);
+  return !IsRunLine && IsLinkText(text.text, text.Length());
 }
 
 void ParseLink(String<255>& linkText, String<80>& params) {

@@ -69,7 +69,7 @@ void HighlightHit(uint8_t row, uint16_t p, bool runLine) {
   // hand take no column.
   uint16_t breaks = 0;
   if (!runLine) {
-    if (IsScreenOnlyText(LineBuf)) hidden = 3;
+    if (IsScreenOnlyText(LineBuf.text, LineBuf.Length())) hidden = 3;
     hidden = (uint16_t)(hidden + LinkPrefixLength(LineBuf));
     for (uint16_t c = (uint16_t)(hidden + 1); c < p && c <= LineBuf.Length(); c++)
       if ((uint8_t)LineBuf.At((uint8_t)c) == pageBreak) breaks++;
@@ -123,7 +123,7 @@ uint8_t FindUpcased(StrArg text, uint8_t skip, StrArg upper) {
 }
 
 uint16_t LinkPrefixLength(StrArg text) {
-  if (!IsLinkText(text)) return 0;
+  if (!IsLinkText((const char*)text + 1, text[0])) return 0;
   uint16_t n = 3;
   while (n < text[0] && text[n + 1] != ']') n++;
   return (uint16_t)(n + 1);

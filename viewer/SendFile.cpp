@@ -136,7 +136,7 @@ void SendToFile() {
   }
   for (uint16_t line = RangeFirst; line <= RangeLast; line++) {
     FetchLine(line, LineBuf, true);
-    if (!IsRunLine && IsScreenOnlyText(LineBuf)) continue;
+    if (!IsRunLine && IsScreenOnlyText(LineBuf.text, LineBuf.Length())) continue;
     String<255> text;
     text.Assign(MarginBlanks);
     text.Append(LineBuf);

@@ -359,7 +359,7 @@ void BuildTextLine(Context& cx, const PendingLine& p, const Manuscript& m, Line&
     cx.Error(p.sourceLine, "a text line cannot begin with byte 1Bh: it would be read as an attribute-run line");
   if (!out.text.empty() && (uint8_t)out.text[0] == PlainRunMark)
     cx.Error(p.sourceLine, "a text line cannot begin with byte 00h: it would be read as a plain-run line");
-  if (out.text.size() >= 2 && out.text[0] == '[' && out.text[1] == 'X') {
+  if (IsLinkText(out.text.data(), out.text.size())) {
     std::string full = FetchedText(out.text);  // cut at 255
     std::string whole;
     for (char c : out.text) {
@@ -600,20 +600,20 @@ void Compress(SourceState& st, int line, const std::string&, const std::string& 
   else st.cx.Error(line, "@compress takes \"on\" or \"off\"");
 }
 
+// One more entry of a list of at most Most texts of at most Length
+// characters each: What names one entry, Entries them all.
+void AddEntry(SourceState& st, int line, const std::string& arg, std::vector<std::string>& list, unsigned most,
+              const std::string& entries, const std::string& what, size_t length) {
+  if (list.size() == most) st.cx.Error(line, "more than " + Count(most) + " " + entries);
+  else if (auto t = DirectiveText(st.cx, line, arg, what, length)) list.push_back(*t);
+}
+
 void MenuHeader(SourceState& st, int line, const std::string&, const std::string& arg) {
-  Manuscript& m = *st.m;
-  if (m.menuHeaders.size() == MaxMenuHeaders)
-    st.cx.Error(line, "more than " + Count(MaxMenuHeaders) + " menu headers");
-  else if (auto t = DirectiveText(st.cx, line, arg, "a menu header", MenuHeaderLength))
-    m.menuHeaders.push_back(*t);
+  AddEntry(st, line, arg, st.m->menuHeaders, MaxMenuHeaders, "menu headers", "a menu header", MenuHeaderLength);
 }
 
 void Info(SourceState& st, int line, const std::string&, const std::string& arg) {
-  Manuscript& m = *st.m;
-  if (m.infoLines.size() == MaxInfoLines)
-    st.cx.Error(line, "more than " + Count(MaxInfoLines) + " info lines");
-  else if (auto t = DirectiveText(st.cx, line, arg, "an info line", InfoLineLength))
-    m.infoLines.push_back(*t);
+  AddEntry(st, line, arg, st.m->infoLines, MaxInfoLines, "info lines", "an info line", InfoLineLength);
 }
 
 struct Directive {
