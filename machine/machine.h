@@ -1,7 +1,9 @@
 // The machine seam: everything the program knows of the PC passes through
-// here. Interrupts with a register block, byte ports, far memory, and the
-// interrupt flag. The DOS back end is a few lines of inline assembly per
-// operation; the host back end hands each call to the PC model.
+// here. Interrupts with a register block, byte ports, far memory and its
+// address arithmetic, the interrupt flag, where the program's image ends
+// and its heap lies, and DOS's execute. The DOS back end is a few lines of
+// inline assembly per operation; the host back end hands each call to the
+// PC model.
 #pragma once
 
 #include <stdint.h>

@@ -1,5 +1,6 @@
-// Far memory access of the DOS back end: the segment goes into FS for one
-// access. A segment-override operand needs a base register (BX here).
+// Far memory of the DOS back end, inline: each access puts the segment into
+// FS for one instruction (a segment-override operand needs a base register,
+// BX here), and the address operations are a few instructions each.
 #pragma once
 
 inline uint8_t PeekB(FarPtr p) {
@@ -26,7 +27,6 @@ inline void PokeW(FarPtr p, uint16_t v) {
                : : "r"((uint16_t)(p >> 16)), "b"((uint16_t)p), "r"(v) : "memory");
 }
 
-// The small address operations, inline: each is a few instructions.
 inline FarPtr RegsToFar(SegReg seg, uint16_t off) { return ((uint32_t)seg << 16) | off; }
 inline FarPtr FarAdvanceParas(FarPtr p, uint16_t paras) { return p + ((uint32_t)paras << 16); }
 inline uint32_t FarLinear(FarPtr p) { return ((p >> 16) << 4) + (uint16_t)p; }
