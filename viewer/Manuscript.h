@@ -107,7 +107,8 @@ inline constexpr char LinkStart[] = "[X";
 // The Length characters at Text open with the screen-only mark, or with a
 // link's start: the tests on a text line as FetchLine gives it (a run line
 // has neither prefix, so callers that may meet one test IsRunLine first)
-// and as the volume compiler stores it. One copy of each serves all.
+// and as the volume compiler stores it. TextOpensWith is kept out of line,
+// so that the DOS code holds it once.
 __attribute__((noinline)) inline bool TextOpensWith(const char* text, size_t length, const char* mark) {
   for (size_t i = 0; mark[i]; i++)
     if (i >= length || text[i] != mark[i]) return false;
