@@ -37,7 +37,9 @@ inline FarPtr CodeAddress(const void* p) {
   return ((uint32_t)cs << 16) | (uint16_t)(uint32_t)p;
 }
 
-// The heap lies between two marks of the linker script.
-extern "C" uint8_t __heap_start[], __heap_end[];
+// The heap lies between two marks of the linker script, the image ends at
+// a third: the end of the data segment.
+extern "C" uint8_t __heap_start[], __heap_end[], __dgroup_size[];
+inline FarPtr ImageEnd() { return NearToFar(__dgroup_size); }
 inline uint8_t* HeapArea() { return __heap_start; }
 inline uint16_t HeapAreaSize() { return (uint16_t)(__heap_end - __heap_start); }

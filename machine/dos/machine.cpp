@@ -4,8 +4,6 @@
 
 extern "C" void DoInterrupt(uint8_t n, Regs* r);
 extern "C" char __fardata_para[];
-// The linker script's end of the data segment.
-extern "C" uint8_t __dgroup_size[];
 
 static uint16_t DataSeg() {
   uint16_t s;
@@ -47,7 +45,6 @@ FarPtr FarAdvance(FarPtr p, uint32_t bytes) {
 
 
 FarPtr FarDataStart() { return FarAdvanceParas(CodeAddress(0), (uint16_t)(uint32_t)__fardata_para); }
-FarPtr ImageEnd() { return NearToFar(__dgroup_size); }
 
 void FarCopy(FarPtr dst, FarPtr src, uint16_t count) {
   uint32_t d = (uint16_t)dst, s = (uint16_t)src, c = count;
