@@ -636,18 +636,20 @@ int TerminalRun(int argc, char** argv) {
   PrefixSeg = ModelPrefixSeg();
   if (!TakeTerminal()) return 1;
   int code = 0;
+  bool ended = false;  // the program ended itself, not the input
   try {
     RtStartup();
     ProgramMain();
     Halt(0);
   } catch (const ModelExit& e) {
     code = e.code;
+    ended = true;
   } catch (const ModelKeysExhausted&) {
     code = 1;
   }
   Draw();
   bool onViewerScreen = Shown == ViewerScreen;
   GiveBack();
-  if (onViewerScreen) WriteModelText();
+  if (ended && onViewerScreen) WriteModelText();
   return code;
 }
