@@ -111,6 +111,11 @@ void MoveTo(int column, int row) { Append(tiparm(Cap("cup"), row - 1, column - 1
 // The model's cell, as the screen compares it.
 uint16_t ModelCell(int column, int row) { return (uint16_t)(ModelAttr(column, row) << 8 | ModelChar(column, row)); }
 
+void EndLineDrawing() {
+  if (InLineDrawing) Append(Cap("rmacs"));
+  InLineDrawing = false;
+}
+
 // --- colours ---------------------------------------------------------------
 
 int Distance(const uint8_t a[3], int r, int g, int b) {
@@ -160,8 +165,8 @@ void AppendAttr(uint8_t attr) {
     blink = (back & 8) != 0;
     back &= 7;
   }
+  EndLineDrawing();
   Append(Cap("sgr0"));
-  InLineDrawing = false;
   if (blink) Append(Cap("blink"));
   char buf[64];
   switch (Depth) {
@@ -268,14 +273,15 @@ void ReadSize() {
 void ForgetScreen() {
   for (uint16_t& c : Cells) c = 0xFFFF;
   CursorShapeShown = CursorVisibleShown = -1;
+  EndLineDrawing();
   Append(Cap("sgr0"));
   Append(Cap("clear"));
-  InLineDrawing = false;
 }
 
 void EnterViewerScreen() {
   Append(Cap("smcup"));
   Append(Cap("smkx"));
+  Append(Cap("enacs"));
   Shown = ViewerScreen;
   ForgetScreen();
 }
@@ -315,8 +321,7 @@ void AppendRowText(int row) {
   int last = ScreenColumns;
   while (last > 0 && (ModelChar(last, row) == ' ' || ModelChar(last, row) == 0)) last--;
   for (int column = 1; column <= last; column++) AppendGlyph(ModelChar(column, row));
-  if (InLineDrawing) Append(Cap("rmacs"));
-  InLineDrawing = false;
+  EndLineDrawing();
   Append("\r\n");
 }
 
@@ -396,8 +401,7 @@ void DrawViewerScreen() {
       atRow = row;
       atColumn = column + 1;
     }
-  if (InLineDrawing) Append(Cap("rmacs"));
-  InLineDrawing = false;
+  EndLineDrawing();
   int column, row;
   ModelCursor(column, row);
   MoveTo(column, row);

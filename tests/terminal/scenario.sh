@@ -140,6 +140,18 @@ keys_of_the_main_loop() {
   wait_for "Up/Down choose"
   keys Enter
   expect_line 23
+  keys Down Down
+  expect_line 25
+  keys Up
+  expect_line 24
+  keys PageDown
+  expect_line 46
+  keys PageUp
+  expect_line 24
+  keys End
+  expect_line 155
+  keys C-PageUp
+  expect_line 23
   keys C-PageDown
   expect_line 155
   keys C-PageUp
@@ -172,6 +184,10 @@ keys_of_the_main_loop() {
   keys S-F1
   wait_for "«                   Welcome to Vexlo"
   keys C-Left
+  wait_for "                            Welcome to Vexlo"
+  keys Tab
+  wait_for "«                   Welcome to Vexlo"
+  keys DC
   wait_for "                            Welcome to Vexlo"
   keys M-F6
   wait_for "«                          Welcome to Vexlo"
