@@ -4,7 +4,6 @@
 #include "host/TerminalKeys.h"
 
 #include <string.h>
-#include <term.h>
 #include <wchar.h>
 
 #include <map>
@@ -12,6 +11,9 @@
 
 #include "charset/Cp437.h"
 #include "toolkit/KeyInput.h"
+
+// Last: its capability macros would rename words of the headers above.
+#include <term.h>
 
 namespace {
 
