@@ -173,7 +173,8 @@ size_t Encoded(const std::string& in, size_t pos, bool complete, int& row, int& 
   if (i > 2) count++;
   if (i >= size) {
     wait = !complete;
-    return complete ? size : 0;
+    // ESC and the introducer alone, with nothing after it, are Alt with it.
+    return complete && i > 2 ? size : 0;
   }
   char final = s[i];
   if (final >= 'a' && final <= 'd') {

@@ -147,6 +147,11 @@ TEST(TerminalKeys, TheStartOfASequenceWaitsForTheRest) {
   // When nothing more comes, a lone Esc is Esc.
   EXPECT_EQ(DecodeTerminalKey("\x1b", true, key), 1u);
   EXPECT_EQ(key, KeyWordOf(ScanEsc, KeyEsc));
+  // ESC O and ESC [ with nothing after them are Alt+O and Alt+[ (no PC key).
+  EXPECT_EQ(DecodeTerminalKey("\x1bO", true, key), 2u);
+  EXPECT_EQ(key, KeyWordOf(ScanO));
+  EXPECT_EQ(DecodeTerminalKey("\x1b[", true, key), 2u);
+  EXPECT_EQ(key, 0);
   // Two Esc keys are two keys.
   EXPECT_EQ(DecodeTerminalKey("\x1b\x1b", true, key), 1u);
   EXPECT_EQ(key, KeyWordOf(ScanEsc, KeyEsc));
