@@ -46,8 +46,9 @@ start() {
     shift
   done
   [ $# -gt 0 ] && shift
+  printf '#!/bin/sh\necho $$ >pid\nexec env -u COLORTERM TERM=%s %s ./vexlo1 %s\n' "$term" "$envs" "$*" >"$work/run"
   tm -f "$work/tmux.conf" new-session -d -s v -x "$columns" -y "$rows" \
-    "cd '$work' && echo before && env -u COLORTERM TERM=$term $envs ./vexlo1 $*; echo \"exit \$?\"; stty -a >stty.txt; sleep 600"
+    "cd '$work' && echo before && sh ./run; echo \"exit \$?\"; stty -a >stty.txt; sleep 600"
 }
 
 keys() { tm send-keys -t v "$@"; }
@@ -106,8 +107,8 @@ expect_row() {
   done
 }
 
-# The program's process, the child of the pane's shell.
-program_pid() { pgrep -P "$(tm display -p -t v '#{pane_pid}')" vexlo1; }
+# The program's process.
+program_pid() { cat "$work/pid"; }
 
 # expect_given_back CODE: the program has ended with Code and left the
 # terminal as it found it: the normal screen with the line before it (on a
