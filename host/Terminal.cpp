@@ -311,7 +311,7 @@ void GiveBack() {
 }
 
 void PrepareGiveBack() {
-  std::string common = std::string(Cap("sgr0")) + Cap("cnorm") + Cap("Se") + Cap("rmkx");
+  std::string common = std::string(Cap("rmacs")) + Cap("sgr0") + Cap("cnorm") + Cap("Se") + Cap("rmkx");
   GiveBackViewer = std::string(Cap("sgr0")) + Cap("clear") + common + Cap("rmcup");
   GiveBackAfterChild = common;
 }
