@@ -195,7 +195,8 @@ Return:
 // EBP and EDI := the check sums of the image as memory holds it: EBP the
 // sum of its double words (an odd end byte by byte), EDI the sum of
 // EBP's running values, so that zeros, a lost piece and a moved piece all
-// show. 5 cycles a byte on a 386.
+// show. Four double words a loop: 47 cycles for 16 bytes on a 386, about
+// 3,000 cycles a KB.
 SumImage:
         cld
         call    StartPass
@@ -206,16 +207,18 @@ SumImage:
         call    PieceAddress
         xorw    %si, %si
         pushw   %cx
-        shrw    $2, %cx
+        shrw    $4, %cx
         jz      3f
-2:      lodsl
+2:      .rept   4
+        lodsl
         addl    %eax, %ebp
         addl    %ebp, %edi
+        .endr
         decw    %cx
         jnz     2b
 3:      popw    %cx
         pushw   %cx
-        andw    $3, %cx
+        andw    $15, %cx
         jz      5f
 4:      lodsb
         movzbl  %al, %eax

@@ -78,10 +78,11 @@ bool Resize(uint16_t prefix, uint16_t paras) {
 uint16_t Piece(uint32_t left, uint16_t limit) { return left < limit ? (uint16_t)left : limit; }
 
 // The image's two check sums, as the DOS build takes them: over its
-// double words (an odd end byte by byte) and over their running sum.
+// double words (the end that is no whole 16 bytes of a piece byte by
+// byte) and over their running sum.
 uint64_t SumImage(FarPtr image, uint32_t count) {
   uint32_t sum = 0, sumOfSums = 0, i = 0;
-  for (; i + 4 <= count; i += 4) {
+  for (; i < count / 16 * 16; i += 4) {
     sum += (uint32_t)image[i] | (uint32_t)image[i + 1] << 8 | (uint32_t)image[i + 2] << 16 |
            (uint32_t)image[i + 3] << 24;
     sumOfSums += sum;
