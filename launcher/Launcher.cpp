@@ -201,7 +201,7 @@ bool SwapFileIsLive(StrArg path) {
     uint16_t owner = PeekW(header + 1), paras = PeekW(header + 3);
     // A program's own block: its prefix lies right behind the header.
     if (owner == (uint16_t)(seg + 1)) {
-      uint16_t scan = paras < ResidentScanBytes / 16 ? (uint16_t)(paras * 16) : ResidentScanBytes;
+      uint16_t scan = paras < ResidentScanBytes / 16 ? (uint16_t)(paras * 16) : (uint16_t)ResidentScanBytes;
       FarPtr block = MakeFar(owner, 0);
       for (uint16_t at = 0; at + n < scan; at++) {
         uint8_t i = 0;
@@ -240,7 +240,7 @@ void ExecuteProgram(StrArg progName, StrArg params, bool noSwap) {
     if (SwapPrefix.Length() == 0 || StrEqual(SwapPrefix, firstRoot)) continue;
     ChooseSwapName();
     if (noSwap) break;
-    if (PrepareSwapProc(HeapTop(), SwapPath)) {
+    if (PrepareSwapProc(ImageEnd(), SwapPath)) {
       SwapVectors();
       ExecResult = RunSwappedProc(ProgName, Params);
       SwapVectors();
@@ -251,8 +251,3 @@ void ExecuteProgram(StrArg progName, StrArg params, bool noSwap) {
   }
   ExecDirect();
 }
-
-#if defined(VEXLO_DOS)
-extern "C" uint8_t __dgroup_size[];
-FarPtr HeapTop() { return NearToFar(__dgroup_size); }
-#endif

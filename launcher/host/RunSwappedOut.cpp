@@ -6,7 +6,6 @@
 // shows. The resident part holds the swap file's name at its start, as
 // the DOS build's does, while the image is in the file.
 #include "launcher/Swapper.h"
-#include "machine/host/pcmodel.h"
 #include "runtime/exec.h"
 #include "runtime/system.h"
 
@@ -32,7 +31,7 @@ Regs Call(uint16_t ax) {
   Interrupt(0x10, r);
   r = Call((uint16_t)(0x4C00 | code));
   Interrupt(0x21, r);
-  throw ModelExit{code};
+  __builtin_unreachable();  // DOS's terminate does not return
 }
 
 void SetPageMap(uint8_t function, uint16_t handle) {
@@ -107,7 +106,6 @@ void SetLiveName(StrArg name) {
 }  // namespace
 
 FarPtr SwapStartAddress() { return MakeFar((uint16_t)(PrefixSeg + ResidentParas), 0); }
-FarPtr HeapTop() { return MakeFar((uint16_t)(PrefixSeg + ModelProgramBlockParas()), 0); }
 
 namespace {
 
@@ -126,7 +124,7 @@ uint16_t RunWithName(StrArg programPath, StrArg parameters) {
         return ExecSwapFailed;
       }
       uint16_t piece = Piece(left, EmsPiece);
-      FarCopy(MakeFar(frame, 0), image + (uint32_t)n * EmsPiece, piece);
+      FarCopy(MakeFar(frame, 0), FarAdvance(image, (uint32_t)n * EmsPiece), piece);
       left -= piece;
     }
     SetPageMap(0x48, emsHandle);
@@ -136,7 +134,7 @@ uint16_t RunWithName(StrArg programPath, StrArg parameters) {
     if (!SeekStart(file)) return ExecSwapFailed;
     for (uint32_t k = 0; left > 0; k++) {
       uint16_t piece = Piece(left, FilePiece);
-      if (!Transfer(0x40, file, image + k * FilePiece, piece)) return ExecSwapFailed;
+      if (!Transfer(0x40, file, FarAdvance(image, k * FilePiece), piece)) return ExecSwapFailed;
       left -= piece;
     }
     toEms = false;
@@ -152,7 +150,7 @@ uint16_t RunWithName(StrArg programPath, StrArg parameters) {
     return ExecSwapFailed;
   }
   uint64_t stored = SumImage(image, count);
-  uint16_t blockSize = ModelProgramBlockParas();
+  uint16_t blockSize = (uint16_t)(FarLinear(ImageEnd()) / 16 - prefix);
 
   // The execute data, cut as the resident fields hold them.
   String<63> path;
@@ -189,7 +187,7 @@ uint16_t RunWithName(StrArg programPath, StrArg parameters) {
     for (uint16_t p = 0; left > 0; p++) {
       if (!MapPage(emsHandle, p)) Terminate(SwapExitEms);
       uint16_t piece = Piece(left, EmsPiece);
-      FarCopy(image + (uint32_t)p * EmsPiece, MakeFar(frame, 0), piece);
+      FarCopy(FarAdvance(image, (uint32_t)p * EmsPiece), MakeFar(frame, 0), piece);
       left -= piece;
     }
     SetPageMap(0x48, emsHandle);
@@ -197,7 +195,7 @@ uint16_t RunWithName(StrArg programPath, StrArg parameters) {
     if (!SeekStart(file)) Terminate(SwapExitFile);
     for (uint32_t k = 0; left > 0; k++) {
       uint16_t piece = Piece(left, FilePiece);
-      if (!Transfer(0x3F, file, image + k * FilePiece, piece)) Terminate(SwapExitFile);
+      if (!Transfer(0x3F, file, FarAdvance(image, k * FilePiece), piece)) Terminate(SwapExitFile);
       left -= piece;
     }
   }

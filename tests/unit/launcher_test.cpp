@@ -444,8 +444,10 @@ TEST_F(Launcher, OnlyProgramFilesRunAndABatchFileRunsThroughTheShell) {
     } else {
       EXPECT_TRUE(ModelChildRuns().empty());
       // What is no program never reaches the swap store or DOS.
-      if (c.result == 11) EXPECT_TRUE(PreparedNames.empty());
-      if (c.result == 11) EXPECT_EQ(ModelCallCount(0x21, 0x4B), 0u);
+      if (c.result == 11) {
+        EXPECT_TRUE(PreparedNames.empty());
+        EXPECT_EQ(ModelCallCount(0x21, 0x4B), 0u);
+      }
     }
   }
 }
