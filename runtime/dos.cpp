@@ -213,17 +213,13 @@ bool ReadFileStart(StrArg name, void* buf, uint16_t count) {
   r.ax = 0x3D00;
   DosResult = NameCall(r, name);
   if (DosResult != 0) return false;
-  uint16_t handle = r.ax;
-  r = NewRegs();
+  r.bx = r.ax;  // the handle, for the read and the close
   r.ax = 0x3F00;
-  r.bx = handle;
   r.cx = count;
   SetDsDx(r, buf);
   DosResult = DosCall(r);
   if (DosResult == 0 && r.ax != count) DosResult = 30;
-  r = NewRegs();
   r.ax = 0x3E00;
-  r.bx = handle;
   DosCall(r);
   return DosResult == 0;
 }
