@@ -58,8 +58,9 @@ ImageSeg:       .word   0               // the segment of SwapStart
 OwnSeg:         .word   0               // the code segment
 Piece:          .word   0               // the page or piece being copied
 ImageSum:       .long   0, 0            // the image's check sums as stored
-// The swap file's name and a NUL while the image is in the file, so that
-// other instances started meanwhile leave that file alone.
+// The swap file's name (up to 15 characters) and a NUL while the image is
+// in the file, so that other instances started meanwhile, which look for
+// it in the memory blocks of running programs, leave that file alone.
 LiveName:       .space  16
 CommandTail:    .space  128             // count, up to 126 characters, CR
 ProgramPathField: .space 64             // up to 63 characters and a NUL
