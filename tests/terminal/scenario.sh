@@ -246,6 +246,10 @@ case $name in
     expect_screen menu
     keys Enter
     expect_screen page
+    tm resize-window -t v -x 80 -y 24
+    expect_screen notice-80x24
+    tm resize-window -t v -x 80 -y 25
+    expect_screen page
     tm resize-window -t v -x 70 -y 20
     expect_screen notice-70x20
     keys PageDown
