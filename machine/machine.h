@@ -74,3 +74,9 @@ inline void PokeW(FarPtr p, uint16_t v) { p[0] = (uint8_t)v; p[1] = (uint8_t)(v 
 
 // Copies Count bytes from Src to Dst, lowest address first.
 void FarCopy(FarPtr dst, FarPtr src, uint16_t count);
+
+// The number of the Count bytes at P that come before the first byte B
+// whose Table[B] is non-zero; Count when there is none. Table is 256 bytes
+// of the program's data at an address that is a multiple of 256, and the
+// Count bytes lie within P's segment.
+uint16_t FarScan(FarPtr p, uint16_t count, const uint8_t* table);

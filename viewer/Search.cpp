@@ -1,6 +1,13 @@
 // Search: the text prompt and scope question, the line-by-line scan with
 // its per-cent display and Esc test on every 80th line, and the page move
 // and highlight of a hit.
+//
+// The scan looks at the stored bytes before it expands a line: a line can
+// hold the text only if one of its stored bytes gives the key character
+// (the text's character that is rarest in English), as itself, in either
+// case, or inside a code's text. The stored bytes of a stretch of lines are
+// scanned for such bytes at once, and only the lines that hold one are
+// fetched and compared as a whole.
 #include "viewer/Search.h"
 
 #include "runtime/screen.h"
@@ -120,6 +127,82 @@ void HighlightHit(uint8_t row, uint16_t p, bool runLine) {
   }
 }
 
+// Characters of English text, the most frequent first; a character not
+// named here counts as rarer than all of them.
+const char FrequencyOrder[] = " ETAOINSRHLDCUMFPGWYB,.VK-";
+
+uint8_t Rank(uint8_t c) {
+  uint8_t r = 0;
+  while (FrequencyOrder[r] && (uint8_t)FrequencyOrder[r] != c) r++;
+  return r;
+}
+
+// KeyBytes[b] is 1 for every stored byte b that can give the key
+// character in a fetched line; FarScan wants it on a 256-byte boundary.
+alignas(256) uint8_t KeyBytes[256];
+
+bool HasChar(const uint8_t* entry, uint8_t a, uint8_t b) {
+  for (uint8_t i = 1; i <= entry[0] && i <= CodeLength; i++)
+    if (entry[i] == a || entry[i] == b) return true;
+  return false;
+}
+
+// Sets KeyBytes for SearchTextUpper: the key character and its lower case
+// as characters of a text, raw or run line, the codes whose text holds
+// either, and for a blank also the tab and every byte below 20h, which a
+// run line shows as a blank. With an empty text no byte is marked.
+void ChooseKeyBytes() {
+  for (uint16_t b = 0; b < 256; b++) KeyBytes[b] = 0;
+  uint8_t n = SearchTextUpper.Length();
+  if (n == 0) return;
+  uint8_t key = (uint8_t)SearchTextUpper.At(1);
+  for (uint8_t i = 2; i <= n; i++) {
+    uint8_t c = (uint8_t)SearchTextUpper.At(i);
+    if (Rank(c) > Rank(key)) key = c;
+  }
+  uint8_t lower = key >= 'A' && key <= 'Z' ? (uint8_t)(key + 0x20) : key;
+  KeyBytes[key] = 1;
+  KeyBytes[lower] = 1;
+  if (key == ' ')
+    for (uint8_t b = 0; b < 0x20; b++) KeyBytes[b] = b != LineEnd;
+  for (uint8_t c = 0; c < CodeCount; c++)
+    if (HasChar(CodeTable[c], key, lower)) KeyBytes[FirstCode + c] = 1;
+}
+
+// The last line of the stretch that starts at First: the line before the
+// next multiple of ProgressStep, SearchLast, or the last line of First's
+// text block, whichever comes first.
+uint16_t StretchEnd(uint16_t first) {
+  uint16_t stop = (uint16_t)(first - first % ProgressStep + ProgressStep - 1);
+  if (stop > SearchLast) stop = SearchLast;
+  SelectTextBlock(first);
+  FarPtr block = BlockPtr;
+  while (stop > first && (SelectTextBlock(stop), BlockPtr != block)) stop--;
+  return stop;
+}
+
+// The first line of First..Stop (a stretch) whose stored bytes hold a key
+// byte, or Stop + 1 when none does. The lines of a block follow one
+// another, each after the line end of the one before, so the bytes from
+// First's start to the start of Stop's successor hold them all; when Stop
+// is the last line of its block its end is not known, and it counts as a
+// line that may hold the text.
+uint16_t FirstPossibleLine(uint16_t first, uint16_t stop) {
+  uint16_t stored = (uint16_t)(TotalLines + DescByte(DescMenuPictureLines));
+  SelectTextBlock(first);
+  FarPtr block = BlockPtr;
+  bool successor = stop < stored && stop < MaxStoredLines && (SelectTextBlock((uint16_t)(stop + 1)), BlockPtr == block);
+  BlockPtr = block;
+  uint16_t from = (uint16_t)(LineStart(first) - 1);
+  uint16_t to = (uint16_t)(LineStart(successor ? (uint16_t)(stop + 1) : stop) - 1);
+  if (to < from || to > TextBlockSize) return first;  // out of order: fetched line by line
+  uint16_t at = (uint16_t)(from + FarScan(block + from, (uint16_t)(to - from), KeyBytes));
+  if (at == to) return successor ? (uint16_t)(stop + 1) : stop;
+  uint16_t line = first;
+  while (line < stop && LineStart((uint16_t)(line + 1)) <= at + 1) line++;
+  return line;
+}
+
 // The end of every search that got past its questions.
 void EndSearch() {
   ClearRunFlags();
@@ -192,6 +275,7 @@ void FindText() {
   WriteAt(1, ScreenRows, MessageAttr, " Searching (    ) "_s);
 
   uint16_t firstLine = RepeatSearch ? LastHitLine : SearchFirst;
+  ChooseKeyBytes();
   uint8_t hit = 0;
   for (SearchLine = firstLine; SearchLine <= SearchLast; SearchLine++) {
     bool repeatStart = RepeatSearch && SearchLine == firstLine;
@@ -205,6 +289,16 @@ void FindText() {
         }
       }
       ShowProgress();
+    }
+    if (!repeatStart) {
+      // Lines without a key byte are passed over; the loop's step then
+      // brings SearchLine to the line after the stretch.
+      uint16_t stop = StretchEnd(SearchLine);
+      SearchLine = FirstPossibleLine(SearchLine, stop);
+      if (SearchLine > stop) {
+        SearchLine--;
+        continue;
+      }
     }
     if (SearchLine == 0)
       LineBuf.Clear();

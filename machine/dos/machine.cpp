@@ -59,3 +59,50 @@ void FarCopy(FarPtr dst, FarPtr src, uint16_t count) {
       : "r"((uint16_t)(dst >> 16)), "r"((uint16_t)(src >> 16))
       : "memory");
 }
+
+uint16_t FarScan(FarPtr p, uint16_t count, const uint8_t* table) {
+  // BH holds the table's page and BL each byte in turn, so that (BX) is the
+  // byte's entry: three instructions a byte, four bytes a round.
+  uint16_t start = (uint16_t)p, pos = start, n = count;
+  uint16_t entry = (uint16_t)(uint32_t)table;
+  asm volatile(
+      "movw %w3, %%fs\n\t"
+      "movw %%si, %%dx\n\t"
+      "addw %%cx, %%dx\n\t"
+      "shrw $2, %%cx\n\t"
+      "jz 3f\n"
+      "2:\n\t"
+      "movb %%fs:(%%si), %%bl\n\t"
+      "cmpb $0, (%%bx)\n\t"
+      "jne 9f\n\t"
+      "movb %%fs:1(%%si), %%bl\n\t"
+      "cmpb $0, (%%bx)\n\t"
+      "jne 6f\n\t"
+      "movb %%fs:2(%%si), %%bl\n\t"
+      "cmpb $0, (%%bx)\n\t"
+      "jne 7f\n\t"
+      "movb %%fs:3(%%si), %%bl\n\t"
+      "cmpb $0, (%%bx)\n\t"
+      "jne 8f\n\t"
+      "addw $4, %%si\n\t"
+      "loop 2b\n"
+      "3:\n\t"
+      "cmpw %%dx, %%si\n\t"
+      "jae 9f\n\t"
+      "movb %%fs:(%%si), %%bl\n\t"
+      "cmpb $0, (%%bx)\n\t"
+      "jne 9f\n\t"
+      "incw %%si\n\t"
+      "jmp 3b\n"
+      "8:\n\t"
+      "incw %%si\n"
+      "7:\n\t"
+      "incw %%si\n"
+      "6:\n\t"
+      "incw %%si\n"
+      "9:"
+      : "+S"(pos), "+c"(n), "+b"(entry)
+      : "r"((uint16_t)(p >> 16))
+      : "dx", "cc", "memory");
+  return (uint16_t)(pos - start);
+}

@@ -37,3 +37,9 @@ void FarCopy(FarPtr dst, FarPtr src, uint16_t count) {
   }
   for (uint16_t i = 0; i < count; i++) dst[i] = src[i];
 }
+
+uint16_t FarScan(FarPtr p, uint16_t count, const uint8_t* table) {
+  uint16_t i = 0;
+  while (i < count && table[p[i]] == 0) i++;
+  return i;
+}
