@@ -3,11 +3,12 @@
 // and highlight of a hit.
 //
 // The scan looks at the stored bytes before it expands a line: a line can
-// hold the text only if one of its stored bytes gives the key character
-// (the text's character that is rarest in English), as itself, in either
-// case, or inside a code's text. The stored bytes of a stretch of lines are
-// scanned for such bytes at once, and only the lines that hold one are
-// fetched and compared as a whole.
+// hold the text only if its stored bytes give the text's key, two
+// neighbouring characters of it (in either case), inside one byte's text
+// or as the end of one byte's and the start of the next one's, control
+// bytes between them left out. The stored bytes of a stretch of lines are
+// scanned at once for bytes that can start the key, and only the lines
+// where the key is found are fetched and compared as a whole.
 #include "viewer/Search.h"
 
 #include "runtime/screen.h"
@@ -137,36 +138,88 @@ uint8_t Rank(uint8_t c) {
   return r;
 }
 
-// KeyBytes[b] is 1 for every stored byte b that can give the key
-// character in a fetched line; FarScan wants it on a 256-byte boundary.
-alignas(256) uint8_t KeyBytes[256];
+// What a stored byte of a text line gives in a fetched line, upper-cased:
+// a code's text, a tab's eight blanks, nothing for a control byte, else
+// the character itself.
+struct Expansion {
+  uint8_t length;
+  uint8_t text[TabWidth];
+};
 
-bool HasChar(const uint8_t* entry, uint8_t a, uint8_t b) {
-  for (uint8_t i = 1; i <= entry[0] && i <= CodeLength; i++)
-    if (entry[i] == a || entry[i] == b) return true;
+Expansion Expand(uint8_t b, bool codes) {
+  Expansion e = {0, {}};
+  if (codes && IsCodeByte(b)) {
+    const uint8_t* entry = CodeTable[b - FirstCode];
+    for (uint8_t i = 1; i <= entry[0] && i <= CodeLength; i++) e.text[e.length++] = Upcase(entry[i]);
+  } else if (b == TabByte) {
+    while (e.length < TabWidth) e.text[e.length++] = ' ';
+  } else if (!IsControlByte(b)) {
+    e.text[e.length++] = Upcase(b);
+  }
+  return e;
+}
+
+// The key of a search: two neighbouring characters of SearchTextUpper (one
+// when it has only one), the pair least likely in the text: one that no
+// code holds (codes are the text's frequent strings), of the rarest
+// characters.
+uint8_t KeyFirst, KeySecond;
+bool KeyIsPair;
+
+bool CodeHoldsPair(uint8_t a, uint8_t b) {
+  for (uint8_t c = 0; c < CodeCount; c++) {
+    Expansion e = Expand((uint8_t)(FirstCode + c), true);
+    for (uint8_t i = 1; i < e.length; i++)
+      if (e.text[i - 1] == a && e.text[i] == b) return true;
+  }
   return false;
 }
 
-// Sets KeyBytes for SearchTextUpper: the key character and its lower case
-// as characters of a text, raw or run line, the codes whose text holds
-// either, and for a blank also the tab and every byte below 20h, which a
-// run line shows as a blank. With an empty text no byte is marked.
-void ChooseKeyBytes() {
-  for (uint16_t b = 0; b < 256; b++) KeyBytes[b] = 0;
+void ChooseKey() {
   uint8_t n = SearchTextUpper.Length();
-  if (n == 0) return;
-  uint8_t key = (uint8_t)SearchTextUpper.At(1);
-  for (uint8_t i = 2; i <= n; i++) {
-    uint8_t c = (uint8_t)SearchTextUpper.At(i);
-    if (Rank(c) > Rank(key)) key = c;
+  KeyFirst = (uint8_t)SearchTextUpper.At(1);
+  KeyIsPair = n >= 2;
+  if (!KeyIsPair) return;
+  int best = -1;
+  for (uint8_t i = 1; i < n; i++) {
+    uint8_t a = (uint8_t)SearchTextUpper.At(i), b = (uint8_t)SearchTextUpper.At((uint8_t)(i + 1));
+    int score = Rank(a) + Rank(b) + (CodeHoldsPair(a, b) ? 0 : 256);
+    if (score > best) {
+      best = score;
+      KeyFirst = a;
+      KeySecond = b;
+    }
   }
-  uint8_t lower = key >= 'A' && key <= 'Z' ? (uint8_t)(key + 0x20) : key;
-  KeyBytes[key] = 1;
-  KeyBytes[lower] = 1;
-  if (key == ' ')
-    for (uint8_t b = 0; b < 0x20; b++) KeyBytes[b] = b != LineEnd;
-  for (uint8_t c = 0; c < CodeCount; c++)
-    if (HasChar(CodeTable[c], key, lower)) KeyBytes[FirstCode + c] = 1;
+}
+
+// Marks of the stored bytes for the scan, in two tables on 256-byte
+// boundaries, as FarScan wants them. StartMarks: HoldsKey for a byte whose
+// text holds the key; EndsInFirst for one whose text ends in the key's
+// first character, which holds the pair when the next byte that is no
+// control byte begins with the second; HoldsKey too for the bytes that
+// begin lines of other kinds (runs, raw lines), whose lines are compared
+// whole. NextMarks: BeginsWithSecond, or ControlByte.
+enum : uint8_t { HoldsKey = 1, EndsInFirst = 2, BeginsWithSecond = 1, ControlMark = 2 };
+alignas(256) uint8_t StartMarks[256];
+alignas(256) uint8_t NextMarks[256];
+
+void MarkStoredBytes() {
+  bool codes = DescByte(DescCompressed) != 0;
+  bool empty = SearchTextUpper.Length() == 0;  // occurs nowhere: nothing marked
+  for (uint16_t b = 0; b < 256; b++) {
+    Expansion e = Expand((uint8_t)b, codes);
+    uint8_t start = 0, next = 0;
+    for (uint8_t i = 0; i < e.length; i++) {
+      if (e.text[i] != KeyFirst) continue;
+      if (!KeyIsPair || (i + 1 < e.length && e.text[i + 1] == KeySecond)) start = HoldsKey;
+      else if (i + 1 == e.length && start == 0) start = EndsInFirst;
+    }
+    if (b == PlainRunMark || b == AttrRunMark || (codes && b == RawLineMark)) start = HoldsKey;
+    if (IsControlByte((uint8_t)b)) next = ControlMark;
+    else if (KeyIsPair && e.length > 0 && e.text[0] == KeySecond) next = BeginsWithSecond;
+    StartMarks[b] = empty ? 0 : start;
+    NextMarks[b] = empty ? 0 : next;
+  }
 }
 
 // The last line of the stretch that starts at First: the line before the
@@ -181,8 +234,8 @@ uint16_t StretchEnd(uint16_t first) {
   return stop;
 }
 
-// The first line of First..Stop (a stretch) whose stored bytes hold a key
-// byte, or Stop + 1 when none does. The lines of a block follow one
+// The first line of First..Stop (a stretch) whose stored bytes give the
+// key, or Stop + 1 when none does. The lines of a block follow one
 // another, each after the line end of the one before, so the bytes from
 // First's start to the start of Stop's successor hold them all; when Stop
 // is the last line of its block its end is not known, and it counts as a
@@ -196,8 +249,16 @@ uint16_t FirstPossibleLine(uint16_t first, uint16_t stop) {
   uint16_t from = (uint16_t)(LineStart(first) - 1);
   uint16_t to = (uint16_t)(LineStart(successor ? (uint16_t)(stop + 1) : stop) - 1);
   if (to < from || to > TextBlockSize) return first;  // out of order: fetched line by line
-  uint16_t at = (uint16_t)(from + FarScan(block + from, (uint16_t)(to - from), KeyBytes));
-  if (at == to) return successor ? (uint16_t)(stop + 1) : stop;
+  uint16_t at = from;
+  for (;;) {
+    at = (uint16_t)(at + FarScan(block + at, (uint16_t)(to - at), StartMarks));
+    if (at == to) return successor ? (uint16_t)(stop + 1) : stop;
+    if (StartMarks[PeekB(block + at)] == HoldsKey) break;
+    uint16_t next = (uint16_t)(at + 1);
+    while (next < to && NextMarks[PeekB(block + next)] == ControlMark) next++;
+    if (next < to && NextMarks[PeekB(block + next)] == BeginsWithSecond) break;
+    at++;
+  }
   uint16_t line = first;
   while (line < stop && LineStart((uint16_t)(line + 1)) <= at + 1) line++;
   return line;
@@ -275,7 +336,8 @@ void FindText() {
   WriteAt(1, ScreenRows, MessageAttr, " Searching (    ) "_s);
 
   uint16_t firstLine = RepeatSearch ? LastHitLine : SearchFirst;
-  ChooseKeyBytes();
+  if (SearchTextUpper.Length() != 0) ChooseKey();
+  MarkStoredBytes();
   uint8_t hit = 0;
   for (SearchLine = firstLine; SearchLine <= SearchLast; SearchLine++) {
     bool repeatStart = RepeatSearch && SearchLine == firstLine;
