@@ -2,7 +2,10 @@
 # The search and paging of the real DOS viewer in DOSBox at cycles=fixed
 # 3000, on a real long text, beside a plain assembly scan of the same raw
 # text in the same run:
-#   bench/search-dosbox.sh [BUILD-DIR]
+#   bench/search-dosbox.sh [BUILD-DIR [TREE]]
+# TREE, when given, is another source tree of the viewer (an earlier
+# version, for a comparison) whose tools/build-viewer.sh builds the viewer
+# measured; the rest comes from this tree and BUILD-DIR.
 # The text is the GnuPG manual of the Debian package gnupg
 # (/usr/share/info/gnupg.info-1.gz and -2.gz, about 590 KB), written as a
 # manuscript by bench/info-manuscript.sh; tools/build-viewer.sh builds the
@@ -21,6 +24,9 @@
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+tree=${2:-$root}
+viewer=$build/bench-gnupg
+[ "$tree" = "$root" ] || viewer=$build/bench-gnupg-other
 rig=$build/tests/e2e
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -37,11 +43,11 @@ sed -e 1,2d -e 's/{{/{/g' -e 's/^@@/@/' "$tmp/gnupg.txt" >"$tmp/RAW.TXT"
 lines=$(wc -l <"$tmp/RAW.TXT")
 
 t0=$(date +%s.%N)
-"$root/tools/build-viewer.sh" "$tmp/gnupg.txt" "$build/bench-gnupg" >"$tmp/build.log" 2>&1 ||
+"$tree/tools/build-viewer.sh" "$tmp/gnupg.txt" "$viewer" >"$tmp/build.log" 2>&1 ||
   { cat "$tmp/build.log" >&2; exit 1; }
 t1=$(date +%s.%N)
-exe=$(find "$build/bench-gnupg" -name CUSTOM.EXE -type f | head -n 1)
-volc=$(find "$build/bench-gnupg" -name volc -type f -perm -u+x | head -n 1)
+exe=$(find "$viewer" -name CUSTOM.EXE -type f | head -n 1)
+volc=$(find "$viewer" -name volc -type f -perm -u+x | head -n 1)
 t2=$(date +%s.%N)
 "$volc" --out "$tmp/volc" "$tmp/gnupg.txt" >/dev/null
 t3=$(date +%s.%N)
@@ -96,6 +102,7 @@ if [ -z "$dir" ] || [ ! -f "$dir/drive-c/TICKS.BIN" ]; then
   exit 1
 fi
 
+echo "Viewer: $tree"
 echo "Text: the GnuPG manual (Debian package gnupg), $(wc -c <"$tmp/RAW.TXT") bytes raw, $lines lines, $(od -An -tu1 -j0 -N1 "$tmp/volc/gnupg.vol" | tr -d ' ') text blocks"
 awk -v b="$t0" -v e="$t1" -v vb="$t2" -v ve="$t3" 'BEGIN {
   printf "Viewer build (tools/build-viewer.sh): %.1f s; the volume compiler alone: %.1f s\n", e - b, ve - vb }'

@@ -475,7 +475,7 @@ CodeTable ChooseCodeTable(const std::vector<const Manuscript*>& volumes) {
   // Re-selection: each code in turn is taken out and the best candidate
   // put in its place (the code itself when nothing saves more), until a
   // pass changes nothing. No step stores more bytes than the one before.
-  for (int pass = 0; pass < 40 && sel.table.size() == 128; pass++) {
+  for (int pass = 0; pass < 4 && sel.table.size() == 128; pass++) {
     bool changed = false;
     for (size_t slot = 0; slot < 128; slot++) {
       int old = sel.table[0];
