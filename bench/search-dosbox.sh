@@ -11,7 +11,7 @@
 # manuscript by bench/info-manuscript.sh; tools/build-viewer.sh builds the
 # viewer CUSTOM.EXE over it (in BUILD-DIR/bench-gnupg, its time is
 # reported). One DOSBox run then
-#   - runs RAWSCAN.COM (bench/dos/rawscan.asm) over the raw text in memory
+#   - runs RAWSCAN.COM (bench/dos/rawscan.asm, assembled by the build) over the raw text in memory
 #     for each search text: the BIOS ticks of the scan alone;
 #   - installs TICKLOG.COM (bench/dos/ticklog.asm), which notes the tick of
 #     every key read and of the first idle call after it, and runs the
@@ -52,8 +52,7 @@ t2=$(date +%s.%N)
 "$volc" --out "$tmp/volc" "$tmp/gnupg.txt" >/dev/null
 t3=$(date +%s.%N)
 
-nasm -f bin -w+all -o "$tmp/RAWSCAN.COM" "$root/bench/dos/rawscan.asm"
-nasm -f bin -w+all -o "$tmp/TICKLOG.COM" "$root/bench/dos/ticklog.asm"
+dos=$build/bench/dos
 
 # The batch file of the run, with DOS line ends.
 {
@@ -79,8 +78,10 @@ pages=$(((lines - 2) / 22))
   echo "run call C:\\BENCH.BAT"
   for t in $texts; do
     echo "keys F \"$t\" Enter Enter"
-    # Polls of the search see no key until the wait is over.
+    # Polls of the search see no key until the wait is over; the screen
+    # then shows the hit.
     echo "wait 400"
+    echo "dump"
   done
   echo "keys Home"
   i=0
@@ -93,7 +94,7 @@ pages=$(((lines - 2) / 22))
 
 out=$("$rig/vexlo_e2e" "$tmp/bench.scn" --keep --dosbox dosbox \
   --rig KEYHELP.COM="$rig/dos/KEYHELP.COM" --rig VMODE.COM="$rig/dos/VMODE.COM" \
-  --exe CUSTOM.EXE="$exe" --exe RAWSCAN.COM="$tmp/RAWSCAN.COM" --exe TICKLOG.COM="$tmp/TICKLOG.COM" \
+  --exe CUSTOM.EXE="$exe" --exe RAWSCAN.COM="$dos/RAWSCAN.COM" --exe TICKLOG.COM="$dos/TICKLOG.COM" \
   --exe RAW.TXT="$tmp/RAW.TXT" --exe BENCH.BAT="$tmp/BENCH.BAT") || true
 dir=$(echo "$out" | sed -n 's/^run directory\( kept\)\{0,1\}: //p')
 if [ -z "$dir" ] || [ ! -f "$dir/drive-c/TICKS.BIN" ]; then
@@ -128,4 +129,12 @@ od -An -v -tu2 -w8 "$dir/drive-c/TICKS.BIN" | awk -v texts="$texts" '
     if (paging) lastPgIdle = tick
   }
   END { printf "  viewer paging from the first page to the last: %d PgDn, %d ticks\n", pgdn, lastPgIdle - firstPg }'
+# Row 12 of each search's screen: the hit's line (or the last page's).
+n=1
+for t in $texts; do
+  row=$(dd if="$dir/rig/SCR$n.DMP" bs=1 skip=$((16 + 11 * 160)) count=160 2>/dev/null | od -An -v -tu1 |
+    awk '{ for (i = 1; i <= NF; i += 2) printf "%c", $i }' | sed 's/ *$//')
+  echo "  screen row 12 after the search for \"$t\": $row"
+  n=$((n + 1))
+done
 rm -rf "$dir"
