@@ -172,7 +172,8 @@ void ChooseKey() {
 // first character, which holds the pair when the next byte that is no
 // control byte begins with the second; HoldsKey too for the bytes that
 // begin lines of other kinds (runs, raw lines), whose lines are compared
-// whole. NextMarks: BeginsWithSecond, or ControlByte.
+// whole. NextMarks: BeginsWithSecond for a byte whose text begins with the
+// second character, ControlMark for a control byte.
 enum : uint8_t { HoldsKey = 1, EndsInFirst = 2, BeginsWithSecond = 1, ControlMark = 2 };
 alignas(256) uint8_t StartMarks[256];
 alignas(256) uint8_t NextMarks[256];
@@ -327,8 +328,8 @@ void FindText() {
       ShowProgress();
     }
     if (!repeatStart) {
-      // Lines without a key byte are passed over; the loop's step then
-      // brings SearchLine to the line after the stretch.
+      // Lines whose stored bytes cannot give the key are passed over; the
+      // loop's step then brings SearchLine to the line after the stretch.
       uint16_t stop = StretchEnd(SearchLine);
       SearchLine = FirstPossibleLine(SearchLine, stop);
       if (SearchLine > stop) {
