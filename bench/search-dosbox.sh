@@ -19,8 +19,9 @@
 #     scope question's Enter to the next wait for a key), then Home and PgDn
 #     from the first page to the last (the ticks from the first PgDn to the
 #     wait after the last).
-# Texts searched: "keyedit" (first on line 12,526 of 13,322) and "relax:"
-# (first on line 13,306, the last page).
+# Texts searched: "keyedit" (first on line 12,526 of 13,322), "relax:"
+# (first on line 13,306, the last page) and "noted_here" (not in the text,
+# all of its neighbouring pairs frequent; "_" stands for a blank).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -30,7 +31,7 @@ viewer=$build/bench-gnupg
 rig=$build/tests/e2e
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-texts="keyedit relax:"
+texts="keyedit relax: noted_here"
 
 info="/usr/share/info/gnupg.info-1.gz /usr/share/info/gnupg.info-2.gz"
 for f in $info; do
@@ -59,7 +60,7 @@ dos=$build/bench/dos
   echo "@echo off"
   n=1
   for t in $texts; do
-    echo "C:\\RAWSCAN.COM C:\\RAW.TXT $t"
+    echo "C:\\RAWSCAN.COM C:\\RAW.TXT $(echo "$t" | tr _ ' ')"
     echo "ren C:\\RAWSCAN.TXT RAW$n.TXT"
     n=$((n + 1))
   done
@@ -77,7 +78,7 @@ pages=$(((lines - 2) / 22))
   for f in CUSTOM.EXE RAWSCAN.COM TICKLOG.COM RAW.TXT BENCH.BAT; do echo "exe $f"; done
   echo "run call C:\\BENCH.BAT"
   for t in $texts; do
-    echo "keys F \"$t\" Enter Enter"
+    echo "keys F \"$(echo "$t" | tr _ ' ')\" Enter Enter"
     # Polls of the search see no key until the wait is over; the screen
     # then shows the hit.
     echo "wait 400"
@@ -111,12 +112,12 @@ echo "DOSBox, cycles=fixed 3000, BIOS ticks of 55 ms:"
 n=1
 for t in $texts; do
   raw=$(tr -d '\r\n' <"$dir/drive-c/RAW$n.TXT")
-  echo "  plain scan of the raw text in memory for \"$t\": $raw"
+  echo "  plain scan of the raw text in memory for \"$(echo "$t" | tr _ ' ')\": $raw"
   n=$((n + 1))
 done
 # Records: kind (1 key read, 2 first idle after it), AX, tick low, tick high.
 od -An -v -tu2 -w8 "$dir/drive-c/TICKS.BIN" | awk -v texts="$texts" '
-  BEGIN { split(texts, name, " ") }
+  BEGIN { n = split(texts, name, " "); for (i = 1; i <= n; i++) gsub(/_/, " ", name[i]) }
   { kind = $1; ax = $2; tick = $3 + 65536 * $4
     if (kind == 1) {
       enter = (ax % 256 == 13)
@@ -128,13 +129,14 @@ od -An -v -tu2 -w8 "$dir/drive-c/TICKS.BIN" | awk -v texts="$texts" '
     if (searching) { s++; printf "  viewer search for \"%s\" from line 1: %d ticks\n", name[s], tick - searchAt; searching = 0 }
     if (paging) lastPgIdle = tick
   }
-  END { printf "  viewer paging from the first page to the last: %d PgDn, %d ticks\n", pgdn, lastPgIdle - firstPg }'
+  END { print "  (a search that finds nothing ends with its 1,500 ms failure message, 27 ticks of the figure)"
+    printf "  viewer paging from the first page to the last: %d PgDn, %d ticks\n", pgdn, lastPgIdle - firstPg }'
 # Row 12 of each search's screen: the hit's line (or the last page's).
 n=1
 for t in $texts; do
   row=$(dd if="$dir/rig/SCR$n.DMP" bs=1 skip=$((16 + 11 * 160)) count=160 2>/dev/null | od -An -v -tu1 |
     awk '{ for (i = 1; i <= NF; i += 2) printf "%c", $i }' | sed 's/ *$//')
-  echo "  screen row 12 after the search for \"$t\": $row"
+  echo "  screen row 12 after the search for \"$(echo "$t" | tr _ ' ')\": $row"
   n=$((n + 1))
 done
 rm -rf "$dir"

@@ -134,9 +134,12 @@ Expansion Expand(uint8_t b, bool codes) {
 }
 
 // The key of a search: two neighbouring characters of SearchTextUpper (one
-// when it has only one), the pair least likely in the text: one that no
-// code holds (codes are the text's frequent strings), of the rarest
-// characters.
+// when it has only one), the pair least frequent in the text as far as
+// some lines spread over the text show (SampleLines of them), among the
+// first MaxKeyPairs pairs; between pairs found as often there, the one
+// that no code holds (codes are the text's frequent strings), of the
+// rarest characters.
+enum : uint8_t { SampleLines = 40, MaxKeyPairs = 16 };
 uint8_t KeyFirst, KeySecond;
 bool KeyIsPair;
 
@@ -151,17 +154,33 @@ bool CodeHoldsPair(uint8_t a, uint8_t b) {
 
 void ChooseKey() {
   uint8_t n = SearchTextUpper.Length();
-  KeyFirst = (uint8_t)SearchTextUpper.At(1);
+  uint8_t p[81];  // p[1..n]: the text
+  for (uint8_t i = 1; i <= n; i++) p[i] = (uint8_t)SearchTextUpper.At(i);
+  KeyFirst = p[1];
   KeyIsPair = n >= 2;
   if (!KeyIsPair) return;
-  int best = -1;
-  for (uint8_t i = 1; i < n; i++) {
-    uint8_t a = (uint8_t)SearchTextUpper.At(i), b = (uint8_t)SearchTextUpper.At((uint8_t)(i + 1));
-    int score = Rank(a) + Rank(b) + (CodeHoldsPair(a, b) ? 0 : 256);
-    if (score > best) {
-      best = score;
-      KeyFirst = a;
-      KeySecond = b;
+  uint8_t pairs = n - 1 < MaxKeyPairs ? (uint8_t)(n - 1) : (uint8_t)MaxKeyPairs;
+  uint8_t seen[MaxKeyPairs] = {};
+  uint16_t step = (uint16_t)(TotalLines / SampleLines + 1);
+  for (uint16_t line = 1; line <= TotalLines; line = (uint16_t)(line + step)) {
+    FetchLine(line, LineBuf, false);
+    const uint8_t* t = (const uint8_t*)LineBuf.text;
+    for (uint8_t i = 1; i <= pairs; i++) {
+      for (uint8_t j = 1; j < LineBuf.Length(); j++) {
+        if (Upcase(t[j - 1]) == p[i] && Upcase(t[j]) == p[i + 1]) {
+          seen[i - 1]++;
+          break;
+        }
+      }
+    }
+  }
+  int32_t best = INT32_MAX;
+  for (uint8_t i = 1; i <= pairs; i++) {
+    int cost = seen[i - 1] * 1024 - Rank(p[i]) - Rank(p[i + 1]) - (CodeHoldsPair(p[i], p[i + 1]) ? 0 : 256);
+    if (cost < best) {
+      best = cost;
+      KeyFirst = p[i];
+      KeySecond = p[i + 1];
     }
   }
 }
