@@ -107,7 +107,9 @@ inline FarPtr FarAdvanceParas(FarPtr p, uint16_t paras) { return p + (uint32_t)p
 void FarCopy(FarPtr dst, FarPtr src, uint16_t count);
 
 // The number of the Count bytes at P that come before the first byte B
-// whose Table[B] is non-zero; Count when there is none. Table is 256 bytes
-// of the program's data at an address that is a multiple of 256, and the
-// Count bytes lie within P's segment.
-uint16_t FarScan(FarPtr p, uint16_t count, const uint8_t* table);
+// that Marks picks; Count when there is none. Marks[B] = 1 picks B;
+// Marks[B] = 2 picks B when the first byte C behind it whose class
+// Marks[256 + C] is not 2 is of class 1 and lies within the Count bytes.
+// Marks is 512 bytes of the program's data at an address that is a
+// multiple of 256, and the Count bytes lie within P's segment.
+uint16_t FarScan(FarPtr p, uint16_t count, const uint8_t* marks);

@@ -185,8 +185,8 @@ void ChooseKey() {
   }
 }
 
-// Marks of the stored bytes for the scan, in two tables on 256-byte
-// boundaries, as FarScan wants them. StartMarks: HoldsKey for a byte whose
+// Marks of the stored bytes for the scan, the two halves of one table on a
+// 256-byte boundary, as FarScan wants them. StartMarks: HoldsKey for a byte whose
 // text holds the key; EndsInFirst for one whose text ends in the key's
 // first character, which holds the pair when the next byte that is no
 // control byte begins with the second; HoldsKey too for the bytes that
@@ -194,8 +194,9 @@ void ChooseKey() {
 // whole. NextMarks: BeginsWithSecond for a byte whose text begins with the
 // second character, ControlMark for a control byte.
 enum : uint8_t { HoldsKey = 1, EndsInFirst = 2, BeginsWithSecond = 1, ControlMark = 2 };
-alignas(256) uint8_t StartMarks[256];
-alignas(256) uint8_t NextMarks[256];
+alignas(256) uint8_t Marks[512];
+uint8_t* const StartMarks = Marks;
+uint8_t* const NextMarks = Marks + 256;
 
 void MarkStoredBytes() {
   bool codes = DescByte(DescCompressed) != 0;
@@ -243,16 +244,8 @@ uint16_t FirstPossibleLine(uint16_t first, uint16_t stop) {
   uint16_t from = (uint16_t)(LineStart(first) - 1);
   uint16_t to = (uint16_t)(LineStart(successor ? (uint16_t)(stop + 1) : stop) - 1);
   if (to < from || to > TextBlockSize) return first;  // out of order: fetched line by line
-  uint16_t at = from;
-  for (;;) {
-    at = (uint16_t)(at + FarScan(block + at, (uint16_t)(to - at), StartMarks));
-    if (at == to) return successor ? (uint16_t)(stop + 1) : stop;
-    if (StartMarks[PeekB(block + at)] == HoldsKey) break;
-    uint16_t next = (uint16_t)(at + 1);
-    while (next < to && NextMarks[PeekB(block + next)] == ControlMark) next++;
-    if (next < to && NextMarks[PeekB(block + next)] == BeginsWithSecond) break;
-    at++;
-  }
+  uint16_t at = (uint16_t)(from + FarScan(block + from, (uint16_t)(to - from), Marks));
+  if (at == to) return successor ? (uint16_t)(stop + 1) : stop;
   uint16_t line = first;
   while (line < stop && LineStart((uint16_t)(line + 1)) <= at + 1) line++;
   return line;

@@ -62,15 +62,19 @@ void FarCopy(FarPtr dst, FarPtr src, uint16_t count) {
       : "memory");
 }
 
-uint16_t FarScan(FarPtr p, uint16_t count, const uint8_t* table) {
-  // BH holds the table's page and BL each byte in turn, so that (BX) is the
-  // byte's entry: three instructions a byte, four bytes a round.
+uint16_t FarScan(FarPtr p, uint16_t count, const uint8_t* marks) {
+  // BH holds the page of the marks and BL each byte in turn, so that (BX)
+  // is the byte's mark and 256(BX) its class: three instructions a byte,
+  // four bytes a round, until a marked byte; DX is the end.
   uint16_t start = (uint16_t)p, pos = start, n = count;
-  uint16_t entry = (uint16_t)(uint32_t)table;
+  uint16_t entry = (uint16_t)(uint32_t)marks;
   asm volatile(
       "movw %w3, %%fs\n\t"
       "movw %%si, %%dx\n\t"
-      "addw %%cx, %%dx\n\t"
+      "addw %%cx, %%dx\n"
+      "0:\n\t"
+      "movw %%dx, %%cx\n\t"
+      "subw %%si, %%cx\n\t"
       "shrw $2, %%cx\n\t"
       "jz 3f\n"
       "2:\n\t"
@@ -90,7 +94,7 @@ uint16_t FarScan(FarPtr p, uint16_t count, const uint8_t* table) {
       "loop 2b\n"
       "3:\n\t"
       "cmpw %%dx, %%si\n\t"
-      "jae 9f\n\t"
+      "jae 10f\n\t"
       "movb %%fs:(%%si), %%bl\n\t"
       "cmpb $0, (%%bx)\n\t"
       "jne 9f\n\t"
@@ -102,9 +106,28 @@ uint16_t FarScan(FarPtr p, uint16_t count, const uint8_t* table) {
       "incw %%si\n"
       "6:\n\t"
       "incw %%si\n"
-      "9:"
+      // A marked byte at SI, BL its value: mark 1 picks it; mark 2 looks
+      // past the bytes of class 2 behind it for one of class 1.
+      "9:\n\t"
+      "cmpb $1, (%%bx)\n\t"
+      "je 10f\n\t"
+      "movw %%si, %%di\n"
+      "4:\n\t"
+      "incw %%di\n\t"
+      "cmpw %%dx, %%di\n\t"
+      "jae 5f\n\t"
+      "movb %%fs:(%%di), %%bl\n\t"
+      "movb 256(%%bx), %%al\n\t"
+      "cmpb $2, %%al\n\t"
+      "je 4b\n\t"
+      "cmpb $1, %%al\n\t"
+      "je 10f\n"
+      "5:\n\t"
+      "incw %%si\n\t"
+      "jmp 0b\n"
+      "10:"
       : "+S"(pos), "+c"(n), "+b"(entry)
       : "r"((uint16_t)(p >> 16))
-      : "dx", "cc", "memory");
+      : "ax", "di", "dx", "cc", "memory");
   return (uint16_t)(pos - start);
 }
