@@ -2,8 +2,12 @@
 # Runs the benchmarks of a build and prints their figures:
 #   bench/run-benchmarks.sh [BUILD-DIR]
 # - the compression of the text blocks (volume_bench), for the shipped
-#   volumes, a generated text and a real one, the GnuPG manual of the
-#   Debian package gnupg (bench/info-manuscript.sh);
+#   volumes, a generated text and two real ones: the GnuPG manual of the
+#   Debian package gnupg (bench/info-manuscript.sh) and Jane Austen's
+#   "Pride and Prejudice" from the Debian package r-cran-janeaustenr
+#   (bench/austen-manuscript.py; AUSTEN_RDB names its data file when the
+#   package is not installed, e.g. after `apt-get download
+#   r-cran-janeaustenr` and `dpkg-deb -x`, which needs no R);
 # - FetchLine's instructions per returned byte under callgrind, over every
 #   line of the shipped volume vexlo1 (as the build compiled it) and of a
 #   generated English-like volume;
@@ -21,7 +25,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$root/bench/info-manuscript.sh" "GnuPG manual" /usr/share/info/gnupg.info-1.gz /usr/share/info/gnupg.info-2.gz \
   >"$tmp/gnupg.txt"
-"$bench/volume_bench" "$root/volumes" "$tmp/gnupg.txt"
+"$root/bench/austen-manuscript.py" ${AUSTEN_RDB:+"$AUSTEN_RDB"} >"$tmp/austen.txt"
+"$bench/volume_bench" "$root/volumes" "$tmp/gnupg.txt" "$tmp/austen.txt"
 "$bench/fetchline_bench" --generated "$tmp"
 for volume in vexlo1 generated; do
   if [ $volume = vexlo1 ]; then

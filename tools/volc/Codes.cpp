@@ -412,31 +412,69 @@ struct Selection {
     Rebuild();
     for (int s : cand.segsOf[id]) Refresh(s, cand.text[id], false, true);
   }
-  // Bytes lost by taking Id out of the table; takes it out.
-  int Remove(int id) {
+  // Bytes lost by taking Id out of the table; takes it out. SegLoss gets
+  // the loss in each of Id's segments.
+  int Remove(int id, std::vector<int>& segLoss) {
     table.erase(std::find(table.begin(), table.end(), id));
     inTable[id] = false;
     Rebuild();
     int loss = 0;
-    for (int s : cand.segsOf[id]) loss += Refresh(s, cand.text[id], false, true);
+    segLoss.clear();
+    for (int s : cand.segsOf[id]) {
+      segLoss.push_back(Refresh(s, cand.text[id], false, true));
+      loss += segLoss.back();
+    }
     return loss;
   }
 };
 
 // Lazy greedy: each candidate's gain is recomputed only when it comes to
-// the top, since gains only shrink as codes are added.
+// the top, its last value standing as a bound of it. Adding a code is taken
+// to shrink the others' gains (nearly always so). Taking one out can raise
+// a candidate's gain, by at most what the code saved in the segments that
+// hold both, and never past what the candidate saves alone: Raise moves the
+// bounds up by that.
 struct LazyQueue {
-  std::priority_queue<std::pair<int, int>> heap;  // (gain, -id)
-  std::vector<int> stamp;
-  int version = 0;
+  std::priority_queue<std::pair<int, int>> heap;  // (bound, -id)
+  std::vector<int> stamp, bound, raised;
+  int version = 0, raise = 0;
 
   explicit LazyQueue(const Candidates& c) {
     stamp.assign(c.text.size(), -1);
-    for (int id = 0; id < (int)c.text.size(); id++) heap.push({c.soloGain[id], -id});
+    raised.assign(c.text.size(), -1);
+    raise = 0;
+    bound = c.soloGain;
+    for (int id = 0; id < (int)c.text.size(); id++) heap.push({bound[id], -id});
   }
   void Push(int id, int gain) {
     stamp[id] = version;
+    bound[id] = gain;
     heap.push({gain, -id});
+  }
+  // After code Id was taken out of Sel's table, with SegLoss the bytes it
+  // saved in each of its segments: raises the bound of every candidate in a
+  // segment where it saved bytes.
+  void Raise(Selection& sel, int id, const std::vector<int>& segLoss) {
+    const Candidates& c = sel.cand;
+    std::vector<int> touched;
+    for (size_t k = 0; k < c.segsOf[id].size(); k++) {
+      if (segLoss[k] <= 0) continue;
+      raise++;
+      const std::string& seg = sel.segs[c.segsOf[id][k]];
+      for (size_t i = 0; i + 2 <= seg.size(); i++) {
+        for (size_t len = 2; len <= CodeLength && i + len <= seg.size(); len++) {
+          int other = c.map.Find(Key(seg.data() + i, len));
+          if (other < 0 || other == id || raised[other] == raise || sel.inTable[other]) continue;
+          if (raised[other] < 0) touched.push_back(other);
+          raised[other] = raise;
+          bound[other] = std::min(bound[other] + segLoss[k], c.soloGain[other]);
+        }
+      }
+    }
+    for (int other : touched) {
+      raised[other] = -1;
+      heap.push({bound[other], -other});
+    }
   }
   // The candidate that saves most now, taken from the queue; -1 when none
   // saves anything.
@@ -445,7 +483,7 @@ struct LazyQueue {
       auto [g, negId] = heap.top();
       int id = -negId;
       heap.pop();
-      if (sel.inTable[id]) continue;
+      if (sel.inTable[id] || g != bound[id]) continue;  // in the table, or a bound since replaced
       if (stamp[id] == version) {
         if (g <= 0) return -1;
         gain = g;
@@ -473,22 +511,21 @@ CodeTable ChooseCodeTable(const std::vector<const Manuscript*>& volumes) {
     queue.version++;
   }
   // Re-selection: each code in turn is taken out and the best candidate
-  // put in its place (the code itself when nothing saves more), until a
-  // pass changes nothing. No step stores more bytes than the one before.
-  for (int pass = 0; pass < 4 && sel.table.size() == 128; pass++) {
-    bool changed = false;
-    for (size_t slot = 0; slot < 128; slot++) {
-      int old = sel.table[0];
-      int loss = sel.Remove(old);
-      queue.version++;
-      queue.Push(old, loss);
-      int id = queue.PopBest(sel, gain);
-      if (id < 0) break;  // the code saved nothing, and nothing else would
-      sel.Add(id);
-      queue.version++;
-      if (id != old) changed = true;
-    }
-    if (!changed) break;
+  // put in its place (the code itself when nothing saves more), once over
+  // the table: a second pass saves a few hundredths of a per cent on a book
+  // and costs as much as the first. No step stores more bytes than the one
+  // before.
+  std::vector<int> segLoss;
+  for (size_t slot = 0; slot < 128 && sel.table.size() == 128; slot++) {
+    int old = sel.table[0];
+    int loss = sel.Remove(old, segLoss);
+    queue.version++;
+    queue.Raise(sel, old, segLoss);
+    queue.Push(old, loss);
+    int id = queue.PopBest(sel, gain);
+    if (id < 0) break;  // the code saved nothing, and nothing else would
+    sel.Add(id);
+    queue.version++;
   }
   std::vector<std::string> chosen;
   for (int id : sel.table) chosen.push_back(cand.text[id]);
