@@ -58,6 +58,7 @@ function(vexlo_dos_executable target)
   set(script ${CMAKE_SOURCE_DIR}/runtime/dos/dos.ld)
   add_custom_command(OUTPUT ${exe}
     COMMAND ${VEXLO_LD} -m elf_i386 -T ${script} --gc-sections --no-check-sections -z noexecstack
+            --defsym=HEAP_SIZE=${VEXLO_HEAP_SIZE}
             -Map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map -o ${elf} ${objs} ${farobj}
     COMMAND ${VEXLO_OBJCOPY} -O binary ${elf} ${exe}
     COMMAND ${CMAKE_COMMAND} -DELF=${elf} -DNM=${VEXLO_NM} -DNAME=${X_OUTPUT}

@@ -132,7 +132,7 @@ void ProgramMain() {
     uint8_t key = GetKey();
     LastKey = key;
     LastExtended = ExtendedKey;
-    uint8_t upper = (uint8_t)(!ExtendedKey && key >= 'a' && key <= 'z' ? key - 0x20 : key);
+    uint8_t upper = ExtendedKey ? key : Upcase(key);
     if (ExtendedKey) {
       DrawStatus();
       continue;

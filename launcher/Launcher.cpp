@@ -144,7 +144,7 @@ void ExecuteProgram(StrArg progName, StrArg params, bool noSwap) {
     ExecDirect();
     return;
   }
-  if (PrepareSwapProc(HeapTop(), SwapPath)) {
+  if (PrepareSwapProc(ImageEnd(), SwapPath)) {
     SwapVectors();
     ExecResult = RunSwappedProc(ProgName, Params);
     SwapVectors();
@@ -153,8 +153,3 @@ void ExecuteProgram(StrArg progName, StrArg params, bool noSwap) {
     ExecDirect();
   }
 }
-
-#if defined(VEXLO_DOS)
-extern "C" uint8_t __dgroup_size[];
-FarPtr HeapTop() { return NearToFar(__dgroup_size); }
-#endif

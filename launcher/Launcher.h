@@ -29,10 +29,6 @@ extern ReleaseSwapRoutine ReleaseSwapProc;
 // "qvswap1.$$$"; the naming search raises its digit, never lowers it.
 extern String<11> SwapFileName;
 
-// The first byte above the program's memory in use: the data segment
-// with its stack and heap is the last part of the program's block.
-FarPtr HeapTop();
-
 // Runs ProgName (upper-cased by the caller) with Params as its command
 // tail; NoSwap asks for a plain execute.
 void ExecuteProgram(StrArg progName, StrArg params, bool noSwap);

@@ -21,8 +21,6 @@ namespace {
 const uint16_t EmsPageSize = 16384;
 const char EmsDeviceName[] = "EMMXXXX0";
 
-uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 0x20) : c; }
-
 Regs Call(uint16_t ax) {
   Regs r = NewRegs();
   r.ax = ax;
@@ -40,26 +38,11 @@ Regs NameCall(uint16_t ax, uint16_t cx = 0) {
 
 }  // namespace
 
-#if defined(VEXLO_DOS)
-// The first byte after the resident part (the linker script puts
-// CreateSwapFile there).
-extern "C" uint8_t SwapStart[];
+// The first routine of the swapped image: the DOS link puts its section
+// at SwapStart, behind the resident part.
 #define AT_SWAP_START __attribute__((section(".text.swapstart"), noinline))
 
-FarPtr SwapStartAddress() {
-  uint16_t cs;
-  asm volatile("movw %%cs, %0" : "=r"(cs));
-  return MakeFar(cs, (uint16_t)(uint32_t)SwapStart);
-}
-
-int32_t LinearDistance(FarPtr a, FarPtr b) {
-  return (int32_t)(((a >> 16) << 4) + (uint16_t)a) - (int32_t)(((b >> 16) << 4) + (uint16_t)b);
-}
-#else
-#define AT_SWAP_START
-
-int32_t LinearDistance(FarPtr a, FarPtr b) { return (int32_t)(a - b); }
-#endif
+int32_t LinearDistance(FarPtr a, FarPtr b) { return (int32_t)(FarLinear(a) - FarLinear(b)); }
 
 void SwapExitHandler() { ReleaseSwapStore(); }
 
@@ -92,7 +75,7 @@ bool PrepareSwapStore(FarPtr regionEnd, StrArg fileName) {
   SwapFilePath.Assign(fileName);
   SwapFilePath.Truncate(79);
   SwapFilePath.Append('\0');
-  char drive = (StrLength(fileName) >= 2 && StrChar(fileName, 2) == ':') ? (char)Upper(StrChar(fileName, 1))
+  char drive = (StrLength(fileName) >= 2 && StrChar(fileName, 2) == ':') ? (char)Upcase(StrChar(fileName, 1))
                                                                           : CurrentDriveLetter();
   if (DriveFreeBytes((uint8_t)(drive - 64)) > SwapByteCount && CreateSwapFile()) {
     FileStoreActive = 1;

@@ -1,7 +1,9 @@
 // The machine seam: everything the program knows of the PC passes through
-// here. Interrupts with a register block, byte ports, far memory, and the
-// interrupt flag. The DOS back end is a few lines of inline assembly per
-// operation; the host back end hands each call to the PC model.
+// here. Interrupts with a register block, byte ports, far memory and its
+// address arithmetic, the interrupt flag, where the program's image ends
+// and its heap lies, and DOS's execute. The DOS back end is a few lines of
+// inline assembly per operation; the host back end hands each call to the
+// PC model.
 #pragma once
 
 #include <stdint.h>
@@ -62,6 +64,32 @@ FarPtr FarDataStart();
 // The segment and offset parts of a far address, for the register block.
 SegReg FarSeg(FarPtr p);
 uint16_t FarOff(FarPtr p);
+// The far address that a segment register and an offset of a call's
+// register block name (ES:BX, DS:SI).
+FarPtr RegsToFar(SegReg seg, uint16_t off);
+
+// A far address Bytes further on; the segment moves, so the result may lie
+// more than 64 KB past P.
+FarPtr FarAdvance(FarPtr p, uint32_t bytes);
+// A far address Paras paragraphs (16 bytes each) further on.
+FarPtr FarAdvanceParas(FarPtr p, uint16_t paras);
+// The linear address of P: segment times 16 plus offset.
+uint32_t FarLinear(FarPtr p);
+
+// The far address of a place in the program's code (a routine, a label).
+FarPtr CodeAddress(const void* p);
+// The end of the program's image: the top of its heap, where its DOS
+// memory block ends.
+FarPtr ImageEnd();
+// The heap's area in the data segment and its size in bytes.
+uint8_t* HeapArea();
+uint16_t HeapAreaSize();
+
+// DOS's load-and-execute (INT 21h, 4B00h) of the zero-terminated Path with
+// the parameter block at Block, both in the program's data. DOS may return
+// with any stack and registers; afterwards they are as before the call.
+// Returns 0 or DOS's error code.
+extern "C" uint16_t DosExecute(const char* path, void* block);
 
 #if defined(VEXLO_DOS)
 #include "dos/far.h"
@@ -70,6 +98,9 @@ inline uint8_t PeekB(FarPtr p) { return *p; }
 inline uint16_t PeekW(FarPtr p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 inline void PokeB(FarPtr p, uint8_t v) { *p = v; }
 inline void PokeW(FarPtr p, uint16_t v) { p[0] = (uint8_t)v; p[1] = (uint8_t)(v >> 8); }
+inline FarPtr RegsToFar(SegReg seg, uint16_t off) { return seg + off; }
+inline FarPtr FarAdvance(FarPtr p, uint32_t bytes) { return p + bytes; }
+inline FarPtr FarAdvanceParas(FarPtr p, uint16_t paras) { return p + (uint32_t)paras * 16; }
 #endif
 
 // Copies Count bytes from Src to Dst, lowest address first.

@@ -5,17 +5,6 @@
 
 namespace {
 
-uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 0x20) : c; }
-
-// The far address of Seg:Off as a DOS call returned it.
-FarPtr Returned(SegReg seg, uint16_t off) {
-#if defined(VEXLO_DOS)
-  return MakeFar(seg, off);
-#else
-  return seg + off;
-#endif
-}
-
 // A DOS call on the zero-terminated form of Name (DS:DX); its error.
 uint16_t NameCall(Regs& r, StrArg name) {
   char buf[128];
@@ -103,7 +92,7 @@ bool GetDriveAllocation(uint8_t drive, DriveAllocation& info) {
   info.sectorsPerCluster = Lo(r.ax);
   info.bytesPerSector = r.cx;
   info.clusters = r.dx;
-  info.media = PeekB(Returned(r.ds, r.bx));
+  info.media = PeekB(RegsToFar(r.ds, r.bx));
   return true;
 }
 
@@ -186,7 +175,7 @@ String<127> FullPath(StrArg path) {
   uint8_t n = path[0], i = 1;
   uint8_t drive;
   if (n >= 2 && path[2] == ':') {
-    drive = (uint8_t)(Upper(path[1]) - 'A' + 1);
+    drive = (uint8_t)(Upcase(path[1]) - 'A' + 1);
     i = 3;
   } else {
     drive = (uint8_t)(CurrentDrive() + 1);
@@ -214,7 +203,7 @@ String<127> FullPath(StrArg path) {
       continue;
     }
     if (full.At(full.Length()) != '\\') full.Append('\\');
-    for (uint8_t k = 0; k < len; k++) full.Append((char)Upper(path[start + k]));
+    for (uint8_t k = 0; k < len; k++) full.Append((char)Upcase(path[start + k]));
   }
   return full;
 }

@@ -17,22 +17,6 @@ ExecParamBlock ParamBlock;
 
 }  // namespace
 
-#if defined(VEXLO_DOS)
-// The execute itself, with the stack and registers put back (exec.S).
-extern "C" uint16_t DosExecute(const char* path, ExecParamBlock* block);
-#else
-static uint16_t DosExecute(const char* path, ExecParamBlock* block) {
-  Regs r = NewRegs();
-  r.ax = 0x4B00;
-  r.ds = NearToFar(path);
-  r.dx = 0;
-  r.es = NearToFar(block);
-  r.bx = 0;
-  Interrupt(0x21, r);
-  return (r.flags & CarryFlag) ? r.ax : 0;
-}
-#endif
-
 void SwapVectors() {
   if (RtExchangeVectors) RtExchangeVectors();
 }

@@ -241,8 +241,7 @@ void Erase(FileRec& f) {
 void ChangeDir(StrArg path) {
   if (InOutRes) return;
   if (path[0] >= 2 && path[2] == ':') {
-    uint8_t letter = path[1];
-    if (letter >= 'a' && letter <= 'z') letter = (uint8_t)(letter - 0x20);
+    uint8_t letter = Upcase(path[1]);
     uint8_t drive = (uint8_t)(letter - 'A');
     Regs r = NewRegs();
     r.ax = 0x0E00;

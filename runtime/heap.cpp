@@ -1,25 +1,15 @@
-// A first-fit heap over one fixed area, with a free list kept in address
-// order so that neighbouring free blocks merge. Sizes are rounded up to
-// whole units, the alignment of the records kept there (four bytes on DOS,
-// eight for the host's pointers); a free block holds its size and the
-// offset of the next one.
+// A first-fit heap over the seam's heap area, with a free list kept in
+// address order so that neighbouring free blocks merge. Sizes are rounded
+// up to whole units, the alignment of the records kept there (a pointer's
+// size); a free block holds its size and the offset of the next one.
 #include "runtime/heap.h"
 
+#include "machine/machine.h"
 #include "runtime/system.h"
 
-#if defined(VEXLO_DOS)
-extern "C" uint8_t __heap_start[], __heap_end[];
-static uint8_t* HeapBase() { return __heap_start; }
-static uint16_t HeapSize() { return (uint16_t)(__heap_end - __heap_start); }
-static const uint16_t Unit = 4;
-#else
-static uint8_t HostHeap[3984] __attribute__((aligned(8)));
-static uint8_t* HeapBase() { return HostHeap; }
-static uint16_t HeapSize() { return (uint16_t)sizeof HostHeap; }
-static const uint16_t Unit = 8;
-#endif
-
 namespace {
+
+const uint16_t Unit = sizeof(void*);
 
 const uint16_t End = 0xFFFF;
 
@@ -30,7 +20,7 @@ struct FreeBlock {
 
 uint16_t FirstFree;
 
-FreeBlock* At(uint16_t off) { return (FreeBlock*)(HeapBase() + off); }
+FreeBlock* At(uint16_t off) { return (FreeBlock*)(HeapArea() + off); }
 
 // Sizes in whole units; 32 bits wide, so that a request near 64 KB does
 // not wrap round to a small one.
@@ -40,7 +30,7 @@ uint32_t Round(uint16_t size) { return (size + (Unit - 1u)) & ~(Unit - 1u); }
 
 void HeapInit() {
   FirstFree = 0;
-  At(0)->size = (uint16_t)(HeapSize() & ~(Unit - 1u));
+  At(0)->size = (uint16_t)(HeapAreaSize() & ~(Unit - 1u));
   At(0)->next = End;
 }
 
@@ -60,7 +50,7 @@ void* GetMem(uint16_t request) {
       } else {
         *link = b->next;
       }
-      return HeapBase() + off;
+      return HeapArea() + off;
     }
     link = &b->next;
   }
@@ -69,7 +59,7 @@ void* GetMem(uint16_t request) {
 
 void FreeMem(void* p, uint16_t size) {
   size = (uint16_t)Round(size ? size : 1);
-  uint16_t off = (uint16_t)((uint8_t*)p - HeapBase());
+  uint16_t off = (uint16_t)((uint8_t*)p - HeapArea());
   uint16_t prev = End, next = FirstFree;
   while (next != End && next < off) {
     prev = next;

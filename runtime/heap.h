@@ -1,4 +1,4 @@
-// The program's heap: 3,984 bytes above the stack in the data segment.
+// The program's heap: the seam's heap area, above the stack in the data segment.
 // GetMem never returns null: when the memory cannot be had the program
 // ends with the heap-overflow stop (exit code 203).
 #pragma once

@@ -28,8 +28,6 @@ bool FindArgument(uint8_t index, uint8_t& start, uint8_t& length) {
   }
 }
 
-uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 0x20) : c; }
-
 }  // namespace
 
 uint8_t ParamCount() {
@@ -65,7 +63,7 @@ String<255> GetEnv(StrArg name) {
   uint16_t i = 0;
   while (PeekB(e + i) != 0) {
     uint16_t k = 0;
-    while (k < name[0] && Upper(PeekB(e + i + k)) == Upper(name[k + 1])) k++;
+    while (k < name[0] && Upcase(PeekB(e + i + k)) == Upcase(name[k + 1])) k++;
     if (k == name[0] && PeekB(e + i + k) == '=') {
       for (uint16_t j = (uint16_t)(i + k + 1); PeekB(e + j) != 0 && value.Length() < 255; j++)
         value.Append((char)PeekB(e + j));

@@ -61,4 +61,9 @@ constexpr StrArg operator""_s() {
 }
 
 inline uint8_t StrLength(StrArg s) { return s[0]; }
+
+// C with a..z made A..Z, every other byte as it is: how DOS names, the
+// environment's variables and the viewer's keys and searches are compared.
+// One copy serves the whole program.
+__attribute__((noinline)) inline uint8_t Upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 0x20) : c; }
 inline char StrChar(StrArg s, uint8_t pos) { return (char)s[pos]; }

@@ -79,7 +79,7 @@ String<255> UpcaseString(StrArg text) {
   String<255> s;
   s.Assign(text);
   for (uint16_t i = 0; i < s.Length(); i++)
-    if (s.text[i] >= 'a' && s.text[i] <= 'z') s.text[i] = (char)(s.text[i] - 0x20);
+    s.text[i] = (char)Upcase(s.text[i]);
   return s;
 }
 

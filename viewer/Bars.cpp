@@ -153,21 +153,28 @@ String<255> AskLine(StrArg prompt, StrArg preset) {
   return text;
 }
 
-void AskYesNo(StrArg prompt, bool& answer) {
-  CurrentTextAttr = MessageAttr;
+uint8_t AskLetter(uint8_t attribute, StrArg prompt, StrArg answer, const char* keys, bool scanCodesToo) {
   MoveCursor(1, ScreenRows);
+  CurrentTextAttr = attribute;
+  WriteAtCursor(prompt);
+  uint8_t column = CursorColumn();
+  WriteAtCursor(answer);
+  MoveCursor(column, CursorRow());
+  CursorOn();
+  for (;;) {
+    uint8_t key = Upcase(GetKey());
+    if (ExtendedKey && !scanCodesToo) continue;
+    for (const char* k = keys; *k; k++)
+      if ((uint8_t)*k == key) return key;
+  }
+}
+
+void AskYesNo(StrArg prompt, bool& answer) {
   String<255> question;
   question.Assign(" "_s);
   question.Append(prompt);
   question.Append(" ? (Y/N) "_s);
-  WriteAtCursor(question);
-  WriteAtCursor(answer ? "Y "_s : "N "_s);
-  MoveCursor((uint8_t)(CursorColumn() - 2), CursorRow());
-  CursorOn();
-  for (;;) {
-    LastChoice = UpcaseKey(GetKey());
-    if (!ExtendedKey && (LastChoice == KeyEnter || LastChoice == 'N' || LastChoice == 'Y')) break;
-  }
+  LastChoice = AskLetter(MessageAttr, question, answer ? "Y "_s : "N "_s, "\rNY");
   if (LastChoice != KeyEnter) answer = LastChoice == 'Y';
   CursorOff();
   SetNormalTextAttr();
@@ -187,7 +194,5 @@ String<255> NumStr(uint16_t number, int16_t width) {
   while (n > 0) s.Append(digits[--n]);
   return s;
 }
-
-uint8_t UpcaseKey(uint8_t key) { return key >= 'a' && key <= 'z' ? (uint8_t)(key - 0x20) : key; }
 
 void SetNormalTextAttr() { CurrentTextAttr = NormalAttr; }

@@ -36,9 +36,13 @@ void ShowMessageAndWait(StrArg message);
 String<255> AskLine(StrArg prompt, StrArg preset);
 // Yes or no, with Answer as the default that Enter keeps.
 void AskYesNo(StrArg prompt, bool& answer);
-// A key upper-cased as the viewer's commands and questions take it:
-// a..z become A..Z (the scan code of a two-byte key too).
-uint8_t UpcaseKey(uint8_t key);
+// A letter question on the bottom row: Prompt in Attribute, then Answer
+// (the default letter and the blanks behind it) with the cursor shown on
+// its first character. Reads keys, upper-cased, until one of Keys comes
+// (KeyEnter and KeyEsc among them as the caller allows) and returns it.
+// Two-byte keys are passed over, unless ScanCodesToo lets their scan codes
+// count as the letters they equal. The cursor stays on.
+uint8_t AskLetter(uint8_t attribute, StrArg prompt, StrArg answer, const char* keys, bool scanCodesToo = false);
 // The digits of Number right-aligned in Width columns (never cut).
 String<255> NumStr(uint16_t number, int16_t width);
 void SetNormalTextAttr();

@@ -51,8 +51,6 @@ bool OpenResumeFile(bool create) {
   return !IOFailed;
 }
 
-uint8_t Upcase(char c) { return (uint8_t)(c >= 'a' && c <= 'z' ? c - 0x20 : c); }
-
 }  // namespace
 
 void GetPosition(Position& position) {

@@ -144,13 +144,7 @@ void SetAutoScrollSpeed() {
 // are compared without ExtendedKey, so a two-byte key whose scan code is
 // one of the letters counts as that letter.
 void QuitQuestion() {
-  MoveCursor(1, ScreenRows);
-  CurrentTextAttr = QuitAttr;
-  WriteAtCursor("  Quit? (Y/N) Y  "_s);
-  MoveCursor((uint8_t)(CursorColumn() - 3), CursorRow());
-  CursorOn();
-  do LastKey = UpcaseKey(GetKey());
-  while (LastKey != KeyEnter && LastKey != KeyEsc && LastKey != 'N' && LastKey != 'Y');
+  LastKey = AskLetter(QuitAttr, "  Quit? (Y/N) "_s, "Y  "_s, "\r\x1B" "NY", true);
   if (LastKey == KeyEnter || LastKey == 'Y') {
     SaveResumeFile(0);
     RestoreScreen();
@@ -244,7 +238,7 @@ void MainKeyLoop() {
       ShowPosition();
       Delay(AutoScrollDelay);
     }
-    LastKey = UpcaseKey(GetKey());
+    LastKey = Upcase(GetKey());
     if (ExtendedKey && LastKey == ScanF10) {
       ExtendedKey = false;
       LastKey = 'M';

@@ -16,13 +16,11 @@ uint8_t RunChar;
 uint16_t RunCount;
 uint8_t RunBytes;
 
-#if !defined(VEXLO_DOS)
-// Host programs without a volume of their own (the unit tests, the fuzzers,
-// the benchmarks) get these; a deliverable's generated volume source
-// replaces them.
+// Programs without a volume of their own (the unit tests, the fuzzers, the
+// benchmarks) get these; a deliverable's generated volume source replaces
+// them.
 __attribute__((weak)) uint8_t CodeTable[CodeCount][CodeLength + 1];
 __attribute__((weak)) uint8_t VolumeBlockCount = 1;
-#endif
 
 void AttachVolume(FarPtr descriptor) {
   DescPtr = descriptor;
@@ -30,12 +28,8 @@ void AttachVolume(FarPtr descriptor) {
 }
 
 FarPtr TextBlockAddress(uint8_t block) {
-#if defined(VEXLO_DOS)
-  // Each block is a segment of its own: 64,512 bytes are 4,032 paragraphs.
-  return MakeFar((uint16_t)(FarSeg(DescPtr) + DescriptorParagraphs + (block - 1) * TextBlockParagraphs), 0);
-#else
-  return DescPtr + DescriptorSize + (uint32_t)(block - 1) * TextBlockSize;
-#endif
+  // Each block starts a segment of its own: 64,512 bytes are 4,032 paragraphs.
+  return FarAdvanceParas(DescPtr, (uint16_t)(DescriptorParagraphs + (block - 1) * TextBlockParagraphs));
 }
 
 uint16_t LineStart(uint16_t line) {

@@ -4,6 +4,7 @@
 // writes the same layout from these constants.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "machine/machine.h"
@@ -103,6 +104,22 @@ extern uint8_t VolumeBlockCount;
 // never printed or sent) and the start of a link line.
 inline constexpr char ScreenOnlyMark[] = "-C-";
 inline constexpr char LinkStart[] = "[X";
+// The Length characters at Text open with the screen-only mark, or with a
+// link's start: the tests on a text line as FetchLine gives it (a run line
+// has neither prefix, so callers that may meet one test IsRunLine first)
+// and as the volume compiler stores it. TextOpensWith is kept out of line,
+// so that the DOS code holds it once.
+__attribute__((noinline)) inline bool TextOpensWith(const char* text, size_t length, const char* mark) {
+  for (size_t i = 0; mark[i]; i++)
+    if (i >= length || text[i] != mark[i]) return false;
+  return true;
+}
+inline bool IsScreenOnlyText(const char* text, size_t length) {
+  return TextOpensWith(text, length, ScreenOnlyMark);
+}
+inline bool IsLinkText(const char* text, size_t length) {
+  return TextOpensWith(text, length, LinkStart);
+}
 
 // Membership of the sets ControlBytes and CodeBytes.
 inline bool IsControlByte(uint8_t b) { return (b >= UnderlineOn && b <= BoldOn) || b == ItalicOn || b == ItalicOff; }

@@ -25,13 +25,8 @@ bool OutputMarked;
 
 namespace {
 
-
-uint8_t Upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 0x20) : c; }
-
-bool IsRangeKey(uint8_t key) {
-  return key == KeyEnter || key == KeyEsc || key == ScreenRange || key == MarkedRange || key == SectionRange ||
-         key == WholeRange;
-}
+// The keys that answer the range question.
+const char RangeKeys[] = {KeyEnter, KeyEsc, ScreenRange, MarkedRange, SectionRange, WholeRange, 0};
 
 }  // namespace
 
@@ -63,22 +58,15 @@ void ExtendMarkedBlock() {
 void AskOutputRange() {
   Marking = false;
   CurAttr = MessageAttr;
-  MoveCursor(1, ScreenRows);
-  CurrentTextAttr = MessageAttr;
   DialogResult = 0;
   WriteAt(1, ScreenRows, MessageAttr, CharString(' ', 80));
   char fallback = MarkExists ? MarkedRange : SectionRange;
-  WriteAtCursor(" <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) "_s);
   String<2> answer;
   answer.Clear();
   answer.Append(fallback);
   answer.Append(' ');
-  WriteAtCursor(answer);
-  MoveCursor((uint8_t)(CursorColumn() - 2), CursorRow());
-  CursorOn();
-  do {
-    LastChoice = Upcase(GetKey());
-  } while (ExtendedKey || !IsRangeKey(LastChoice));
+  LastChoice = AskLetter(MessageAttr, " <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) "_s, answer,
+                         RangeKeys);
   if (LastChoice == KeyEsc) {
     DialogResult = DialogCancelled;
   } else {

@@ -28,7 +28,7 @@ bool ContinueNextPage = true;
 
 namespace {
 
-enum : uint8_t { FormFeedByte = 0x0C, StatusAttr = 0x1E };
+enum : uint8_t { StatusAttr = 0x1E };
 
 // The codes of both kinds as length-prefixed strings, Epson first.
 const uint8_t CodeData[2][PrinterCodeCount][8] = {
@@ -67,8 +67,6 @@ bool PauseEachPage;
 // The print ends: No at a pause, or the printer stopped taking bytes.
 bool PrintStopped;
 bool PrinterFailed;
-
-uint8_t Upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 0x20) : c; }
 
 // One write to the printer. A printer that stops taking bytes (out of
 // paper, switched off) ends the print at once: each further byte would
@@ -109,7 +107,7 @@ void ReportNotReady() {
 // The form feed, the pause question and the next header. Leaves
 // PrintStopped set when the user ends the print at the pause.
 void StartNewPage() {
-  PrintByte(FormFeedByte);
+  PrintByte(FormFeed);
   PageNumber++;
   if (PrintStopped) return;
   if (PauseEachPage) {
@@ -145,7 +143,7 @@ void PrintChar(uint8_t ch, uint16_t lineNo) {
     if (LinesOnPage != 0 && lineNo != (uint16_t)(SectionStart(1) - 1)) StartNewPage();
     return;
   }
-  if (ch == FormFeedByte) {
+  if (ch == FormFeed) {
     StartNewPage();
     return;
   }
@@ -155,14 +153,8 @@ void PrintChar(uint8_t ch, uint16_t lineNo) {
 // The printer kind question: Enter and E give Epson, H the laser printer.
 // False on Esc.
 bool AskPrinterKind() {
-  MoveCursor(1, ScreenRows);
-  CurrentTextAttr = MessageAttr;
-  WriteAtCursor(" <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E "_s);
-  MoveCursor((uint8_t)(CursorColumn() - 2), CursorRow());
-  CursorOn();
-  uint8_t key;
-  do key = Upcase(GetKey());
-  while (ExtendedKey || (key != KeyEnter && key != KeyEsc && key != 'E' && key != 'H'));
+  uint8_t key = AskLetter(MessageAttr, " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? "_s,
+                          "E "_s, "\r\x1B" "EH");
   CursorOff();
   DrawBars();
   if (key == KeyEsc) return false;
@@ -252,8 +244,7 @@ void PrintText() {
     if (LinesOnPage == (uint16_t)(PageLength - 12)) StartNewPage();
     if (PrintStopped) break;
     FetchLine(line, LineBuf, true);
-    bool screenOnly = !IsRunLine && LineBuf.Length() >= 3 && LineBuf.At(1) == ScreenOnlyMark[0] &&
-                      LineBuf.At(2) == ScreenOnlyMark[1] && LineBuf.At(3) == ScreenOnlyMark[2];
+    bool screenOnly = !IsRunLine && IsScreenOnlyText(LineBuf.text, LineBuf.Length());
     if (screenOnly) continue;
     String<255> text;
     text.Assign(MarginBlanks);

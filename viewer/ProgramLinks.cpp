@@ -26,8 +26,6 @@ uint16_t LinkCursor;
 // The character at Pos, NUL past the end, so that every scan stops there.
 char CharAt(const String<255>& s, uint16_t pos) { return pos >= 1 && pos <= s.Length() ? s.At((uint8_t)pos) : '\0'; }
 
-uint8_t Upper(char c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 0x20) : (uint8_t)c; }
-
 uint16_t LastPageLine() { return (uint16_t)(ScrollTop + ScreenRows - 2); }
 
 // One line on, wrapping within the page.
@@ -65,7 +63,7 @@ bool IsLinkLine(uint16_t lineNo) {
   if (lineNo > TotalLines) return false;
   String<255> text;
   FetchLine(lineNo, text, true);
-  return !IsRunLine && text.Length() >= 2 && text.At(1) == '[' && text.At(2) == 'X';
+  return !IsRunLine && IsLinkText(text.text, text.Length());
 }
 
 void ParseLink(String<255>& linkText, String<80>& params) {
@@ -77,7 +75,7 @@ void ParseLink(String<255>& linkText, String<80>& params) {
     while (CharAt(linkText, i) == ' ') i++;
     if (CharAt(linkText, i) == '-') {
       i++;
-      uint8_t c = Upper(CharAt(linkText, i));
+      uint8_t c = Upcase(CharAt(linkText, i));
       if (c == 'P') LinkNoPause = 1;
       if (c == 'S') LinkNoSwap = 1;
       i++;
@@ -166,7 +164,7 @@ void ExecuteMenu() {
     SelectNextLink(true);
     uint8_t key;
     do {
-      key = UpcaseKey(GetKey());
+      key = Upcase(GetKey());
       if (ExtendedKey) {
         if (key == ScanUp || key == ScanLeft) SelectNextLink(false);
         if (key == ScanDown || key == ScanRight) SelectNextLink(true);

@@ -32,39 +32,13 @@ enum : uint8_t { ProgressColumn = 13 };
 const uint16_t ProgressStep = 80;
 const uint16_t FailedMessageMillis = 1500;
 
-uint8_t Upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 0x20) : c; }
-
-bool StartsWith(StrArg text, const char* prefix, uint8_t n) {
-  if (text[0] < n) return false;
-  for (uint8_t i = 0; i < n; i++)
-    if (text[1 + i] != (uint8_t)prefix[i]) return false;
-  return true;
-}
-
 // The scope question: Enter keeps GlobalSearch, G and L set it, Esc
 // cancels. Returns false when cancelled.
 bool AskScope() {
-  CurrentTextAttr = MessageAttr;
-  MoveCursor(1, ScreenRows);
-  WriteAtCursor(" <G>lobal or <L>ocal search? "_s);
-  WriteAtCursor(GlobalSearch ? "G "_s : "L "_s);
-  MoveCursor((uint8_t)(CursorColumn() - 2), CursorRow());
-  CursorOn();
-  bool accepted = true;
-  for (;;) {
-    uint8_t key = Upcase(GetKey());
-    if (ExtendedKey) continue;
-    if (key == KeyEnter) break;
-    if (key == KeyEsc) {
-      DialogResult = DialogCancelled;
-      accepted = false;
-      break;
-    }
-    if (key == 'G' || key == 'L') {
-      GlobalSearch = key == 'G';
-      break;
-    }
-  }
+  uint8_t key = AskLetter(MessageAttr, " <G>lobal or <L>ocal search? "_s, GlobalSearch ? "G "_s : "L "_s, "\r\x1BGL");
+  bool accepted = key != KeyEsc;
+  if (!accepted) DialogResult = DialogCancelled;
+  if (key == 'G' || key == 'L') GlobalSearch = key == 'G';
   CursorOff();
   SetNormalTextAttr();
   DrawBars();
@@ -95,7 +69,7 @@ void HighlightHit(uint8_t row, uint16_t p, bool runLine) {
   // hand take no column.
   uint16_t breaks = 0;
   if (!runLine) {
-    if (StartsWith(LineBuf, ScreenOnlyMark, 3)) hidden = 3;
+    if (IsScreenOnlyText(LineBuf.text, LineBuf.Length())) hidden = 3;
     hidden = (uint16_t)(hidden + LinkPrefixLength(LineBuf));
     for (uint16_t c = (uint16_t)(hidden + 1); c < p && c <= LineBuf.Length(); c++)
       if ((uint8_t)LineBuf.At((uint8_t)c) == pageBreak) breaks++;
@@ -149,7 +123,7 @@ uint8_t FindUpcased(StrArg text, uint8_t skip, StrArg upper) {
 }
 
 uint16_t LinkPrefixLength(StrArg text) {
-  if (!StartsWith(text, LinkStart, 2)) return 0;
+  if (!IsLinkText((const char*)text + 1, text[0])) return 0;
   uint16_t n = 3;
   while (n < text[0] && text[n + 1] != ']') n++;
   return (uint16_t)(n + 1);

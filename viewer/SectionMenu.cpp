@@ -174,7 +174,7 @@ void QuitBox() {
   FillRectChar(21, (uint8_t)(m - 1), 61, (uint8_t)(m + 5), WindowFore(), WindowBack(), ' ');
   DrawFrame(21, (int16_t)(m - 1), 61, (int16_t)(m + 5), WindowFore(), WindowBack(), DoubleFrame);
   WriteAt(35, (uint8_t)(m + 2), MenuWindowColour, "Quit ? (Y/N)"_s);
-  do LastChoice = UpcaseKey(GetKey());
+  do LastChoice = Upcase(GetKey());
   while (LastChoice != KeyEsc && LastChoice != 'N' && LastChoice != 'Q' && LastChoice != 'Y');
   if (LastChoice == 'Q' || LastChoice == 'Y') QuitFromMenu();
   FillRectChar(21, (uint8_t)(m - 1), 61, (uint8_t)(m + 5), WindowFore(), WindowBack(), ' ');
@@ -251,7 +251,7 @@ void RunSectionMenu() {
   MenuColumns = n <= 16 ? 1 : n <= 32 ? 2 : 3;
   DrawMenu();
   for (;;) {
-    LastChoice = UpcaseKey(GetKey());
+    LastChoice = Upcase(GetKey());
     DrawMenuItem();
     bool done = false;
     if (ExtendedKey) {

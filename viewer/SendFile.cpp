@@ -23,8 +23,6 @@ TextFile SendOutput;
 namespace {
 
 
-uint8_t Upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 0x20) : c; }
-
 void ReportCannotCreate() {
   String<80> message;
   message.Assign("Cannot create "_s);
@@ -44,20 +42,12 @@ bool IsDevice(FileRec& f) {
 
 // The existing-file question: 'A', 'O', or Esc.
 uint8_t AskAppendOrOverwrite() {
-  CursorOn();
-  MoveCursor(1, ScreenRows);
   DrawBars();
-  CurrentTextAttr = MessageAttr;
-  WriteAtCursor(" File already exists, <A>ppend or <O>verwrite ? (or Esc) "_s);
   String<2> shown;
   shown.Clear();
   shown.Append(AppendDefault);
   shown.Append(' ');
-  WriteAtCursor(shown);
-  MoveCursor((uint8_t)(CursorColumn() - 2), CursorRow());
-  uint8_t key;
-  do key = Upcase(GetKey());
-  while (ExtendedKey || (key != KeyEnter && key != KeyEsc && key != 'A' && key != 'O'));
+  uint8_t key = AskLetter(MessageAttr, " File already exists, <A>ppend or <O>verwrite ? (or Esc) "_s, shown, "\r\x1B" "AO");
   CursorOff();
   DrawBars();
   if (key == KeyEnter) return (uint8_t)AppendDefault;
@@ -146,9 +136,7 @@ void SendToFile() {
   }
   for (uint16_t line = RangeFirst; line <= RangeLast; line++) {
     FetchLine(line, LineBuf, true);
-    if (!IsRunLine && LineBuf.Length() >= 3 && LineBuf.At(1) == ScreenOnlyMark[0] &&
-        LineBuf.At(2) == ScreenOnlyMark[1] && LineBuf.At(3) == ScreenOnlyMark[2])
-      continue;
+    if (!IsRunLine && IsScreenOnlyText(LineBuf.text, LineBuf.Length())) continue;
     String<255> text;
     text.Assign(MarginBlanks);
     text.Append(LineBuf);

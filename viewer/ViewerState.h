@@ -1,5 +1,4 @@
-// State of the viewer that its modules share. More of the viewer's
-// variables join these as the modules that own them are written.
+// State of the viewer that its modules share.
 #pragma once
 
 #include <stdint.h>

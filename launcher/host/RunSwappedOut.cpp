@@ -5,7 +5,6 @@
 // with what the child leaves, so an image that does not come back whole
 // shows.
 #include "launcher/Swapper.h"
-#include "machine/host/pcmodel.h"
 #include "runtime/exec.h"
 #include "runtime/system.h"
 
@@ -25,7 +24,7 @@ Regs Call(uint16_t ax) {
 [[noreturn]] void Terminate(uint8_t code) {
   Regs r = Call((uint16_t)(0x4C00 | code));
   Interrupt(0x21, r);
-  throw ModelExit{code};
+  __builtin_unreachable();  // DOS's terminate does not return
 }
 
 void SetPageMap(uint8_t function, uint16_t handle) {
@@ -73,7 +72,6 @@ uint16_t Piece(uint32_t left, uint16_t limit) { return left < limit ? (uint16_t)
 }  // namespace
 
 FarPtr SwapStartAddress() { return MakeFar((uint16_t)(PrefixSeg + ResidentParas), 0); }
-FarPtr HeapTop() { return MakeFar((uint16_t)(PrefixSeg + ModelProgramBlockParas()), 0); }
 
 extern "C" uint16_t RunSwappedOut(StrArg programPath, StrArg parameters) {
   // What the resident area would hold.
@@ -90,7 +88,7 @@ extern "C" uint16_t RunSwappedOut(StrArg programPath, StrArg parameters) {
         return ExecSwapFailed;
       }
       uint16_t piece = Piece(left, EmsPiece);
-      FarCopy(MakeFar(frame, 0), image + (uint32_t)n * EmsPiece, piece);
+      FarCopy(MakeFar(frame, 0), FarAdvance(image, (uint32_t)n * EmsPiece), piece);
       left -= piece;
     }
     SetPageMap(0x48, emsHandle);
@@ -99,7 +97,7 @@ extern "C" uint16_t RunSwappedOut(StrArg programPath, StrArg parameters) {
     if (!SeekStart(file)) return ExecSwapFailed;
     for (uint32_t k = 0; left > 0; k++) {
       uint16_t piece = Piece(left, FilePiece);
-      if (!Transfer(0x40, file, image + k * FilePiece, piece)) return ExecSwapFailed;
+      if (!Transfer(0x40, file, FarAdvance(image, k * FilePiece), piece)) return ExecSwapFailed;
       left -= piece;
     }
     toEms = false;
@@ -114,7 +112,7 @@ extern "C" uint16_t RunSwappedOut(StrArg programPath, StrArg parameters) {
   } else {
     return ExecSwapFailed;
   }
-  uint16_t blockSize = ModelProgramBlockParas();
+  uint16_t blockSize = (uint16_t)(FarLinear(ImageEnd()) / 16 - prefix);
 
   // The execute data, cut as the resident fields hold them.
   String<63> path;
@@ -151,7 +149,7 @@ extern "C" uint16_t RunSwappedOut(StrArg programPath, StrArg parameters) {
     for (uint16_t p = 0; left > 0; p++) {
       if (!MapPage(emsHandle, p)) Terminate(SwapExitEms);
       uint16_t piece = Piece(left, EmsPiece);
-      FarCopy(image + (uint32_t)p * EmsPiece, MakeFar(frame, 0), piece);
+      FarCopy(FarAdvance(image, (uint32_t)p * EmsPiece), MakeFar(frame, 0), piece);
       left -= piece;
     }
     SetPageMap(0x48, emsHandle);
@@ -159,7 +157,7 @@ extern "C" uint16_t RunSwappedOut(StrArg programPath, StrArg parameters) {
     if (!SeekStart(file)) Terminate(SwapExitFile);
     for (uint32_t k = 0; left > 0; k++) {
       uint16_t piece = Piece(left, FilePiece);
-      if (!Transfer(0x3F, file, image + k * FilePiece, piece)) Terminate(SwapExitFile);
+      if (!Transfer(0x3F, file, FarAdvance(image, k * FilePiece), piece)) Terminate(SwapExitFile);
       left -= piece;
     }
   }

@@ -38,11 +38,13 @@ void* FarToNear(FarPtr p) { return (void*)(uint32_t)(uint16_t)p; }
 SegReg FarSeg(FarPtr p) { return (uint16_t)(p >> 16); }
 uint16_t FarOff(FarPtr p) { return (uint16_t)p; }
 
-FarPtr FarDataStart() {
-  uint16_t cs;
-  asm volatile("movw %%cs, %0" : "=r"(cs));
-  return MakeFar((uint16_t)(cs + (uint16_t)(uint32_t)__fardata_para), 0);
+FarPtr FarAdvance(FarPtr p, uint32_t bytes) {
+  uint32_t linear = FarLinear(p) + bytes;
+  return MakeFar((uint16_t)(linear >> 4), (uint16_t)(linear & 15));
 }
+
+
+FarPtr FarDataStart() { return FarAdvanceParas(CodeAddress(0), (uint16_t)(uint32_t)__fardata_para); }
 
 void FarCopy(FarPtr dst, FarPtr src, uint16_t count) {
   uint32_t d = (uint16_t)dst, s = (uint16_t)src, c = count;

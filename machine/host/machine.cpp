@@ -27,6 +27,31 @@ void* FarToNear(FarPtr p) { return p; }
 SegReg FarSeg(FarPtr p) { return p; }
 uint16_t FarOff(FarPtr) { return 0; }
 FarPtr FarDataStart() { return VexloFarData; }
+// Linear addresses count from the model's memory, so those of the model's
+// own areas are the real-mode ones.
+uint32_t FarLinear(FarPtr p) { return (uint32_t)((uintptr_t)p - (uintptr_t)ModelMemory()); }
+
+// The host program's code is not in the model's memory: its addresses are
+// plain pointers.
+FarPtr CodeAddress(const void* p) { return (FarPtr)p; }
+// The image ends where the model's program block ends.
+FarPtr ImageEnd() { return MakeFar((uint16_t)(ModelPrefixSeg() + ModelProgramBlockParas()), 0); }
+
+// The heap has the size of the DOS build's (the build sets both).
+static uint8_t Heap[VEXLO_HEAP_SIZE] __attribute__((aligned(8)));
+uint8_t* HeapArea() { return Heap; }
+uint16_t HeapAreaSize() { return (uint16_t)sizeof Heap; }
+
+uint16_t DosExecute(const char* path, void* block) {
+  Regs r = NewRegs();
+  r.ax = 0x4B00;
+  r.ds = NearToFar(path);
+  r.dx = 0;
+  r.es = NearToFar(block);
+  r.bx = 0;
+  Interrupt(0x21, r);
+  return (r.flags & CarryFlag) ? r.ax : 0;
+}
 
 void FarCopy(FarPtr dst, FarPtr src, uint16_t count) {
   // Apart areas in one block move, as REP MOVSB does on DOS; overlapping

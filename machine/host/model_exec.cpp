@@ -8,6 +8,7 @@
 
 #include "machine/host/model_exec.h"
 #include "machine/host/pcmodel.h"
+#include "runtime/rtstring.h"
 
 bool ModelEmsDevicePresent();
 
@@ -36,8 +37,6 @@ bool IsSeparator(uint8_t c) { return c != 0 && strchr(" \t:.;,=+", c) != nullptr
 bool IsTerminator(uint8_t c) {
   return c <= ' ' || strchr("/\\\"[]<>|:.;,=+", c) != nullptr;
 }
-uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 0x20) : c; }
-
 // Function 29h: one name from DS:SI into the unopened FCB at ES:DI.
 void ParseName(Regs& r) {
   const uint8_t* s = r.ds + r.si;
@@ -48,7 +47,7 @@ void ParseName(Regs& r) {
   while (s[i] == ' ' || s[i] == '\t') i++;
   fcb[0] = 0;
   if (isalpha(s[i]) && s[i + 1] == ':') {
-    fcb[0] = (uint8_t)(Upper(s[i]) - 'A' + 1);
+    fcb[0] = (uint8_t)(Upcase(s[i]) - 'A' + 1);
     i += 2;
   }
   memset(fcb + 1, ' ', 11);
@@ -61,7 +60,7 @@ void ParseName(Regs& r) {
         wild = true;
       } else if (n < width) {
         if (s[i] == '?') wild = true;
-        fcb[at + n++] = Upper(s[i]);
+        fcb[at + n++] = Upcase(s[i]);
       }
       i++;
     }

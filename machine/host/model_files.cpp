@@ -17,6 +17,7 @@
 #include <map>
 
 #include "machine/host/pcmodel.h"
+#include "runtime/rtstring.h"
 
 namespace {
 
@@ -86,8 +87,6 @@ struct Search {
 Search Searches[16];
 uint16_t SearchSerial;
 
-uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? (uint8_t)(c - 0x20) : c; }
-
 std::string Asciiz(const uint8_t* p) {
   std::string s;
   for (int i = 0; i < 128 && p[i]; i++) s += (char)p[i];
@@ -114,9 +113,9 @@ std::string DosName(const std::string& s, bool wild) {
   for (char c : base + ext)
     if (!ValidNameChar((uint8_t)c, wild)) return "";
   std::string name;
-  for (size_t i = 0; i < base.size() && i < 8; i++) name += (char)Upper(base[i]);
+  for (size_t i = 0; i < base.size() && i < 8; i++) name += (char)Upcase(base[i]);
   if (!ext.empty()) name += '.';
-  for (size_t i = 0; i < ext.size() && i < 3; i++) name += (char)Upper(ext[i]);
+  for (size_t i = 0; i < ext.size() && i < 3; i++) name += (char)Upcase(ext[i]);
   return name;
 }
 
@@ -124,7 +123,7 @@ std::string DosName(const std::string& s, bool wild) {
 // long or otherwise non-DOS name).
 std::string VisibleName(const std::string& host) {
   std::string upper;
-  for (char c : host) upper += (char)Upper(c);
+  for (char c : host) upper += (char)Upcase(c);
   return DosName(upper, false) == upper ? upper : "";
 }
 
@@ -171,7 +170,7 @@ uint16_t Locate(const std::string& name, Target& t, bool wild = false) {
   t.drive = CurrentDrive;
   if (s.empty()) return ErrFileNotFound;
   if (s.size() >= 2 && s[1] == ':') {
-    t.drive = Upper(s[0]) - 'A';
+    t.drive = Upcase(s[0]) - 'A';
     s = s.substr(2);
     if (t.drive < 0 || t.drive >= 26) return ErrPathNotFound;
   }
@@ -661,7 +660,7 @@ void ResizeBlock(Regs& r) {
   BlockParas = r.bx;
 }
 
-int DriveIndex(char letter) { return Upper((uint8_t)letter) - 'A'; }
+int DriveIndex(char letter) { return Upcase((uint8_t)letter) - 'A'; }
 
 }  // namespace
 
@@ -694,7 +693,7 @@ void ModelSetDrive(char letter, const std::string& hostDir, bool fixedDisk) {
   d.host = hostDir;
   d.fixed = fixedDisk;
   d.freeBytes = DefaultFreeBytes;
-  d.label = std::string(1, (char)Upper((uint8_t)letter)) + "_DRIVE";  // as DOSBox names it
+  d.label = std::string(1, (char)Upcase((uint8_t)letter)) + "_DRIVE";  // as DOSBox names it
 }
 
 void ModelSetCurrentDrive(char letter) { CurrentDrive = DriveIndex(letter); }
@@ -709,7 +708,7 @@ bool ModelSetCurrentDir(const std::string& dosPath) {
 }
 
 std::string ModelCurrentDir(char letter) {
-  std::string s = std::string(1, (char)Upper((uint8_t)letter)) + ":\\";
+  std::string s = std::string(1, (char)Upcase((uint8_t)letter)) + ":\\";
   const std::vector<std::string>& cwd = Drives[DriveIndex(letter)].cwd;
   for (size_t i = 0; i < cwd.size(); i++) s += (i ? "\\" : "") + cwd[i];
   return s;

@@ -6,8 +6,9 @@
 // runs the program on it in a real terminal.
 //
 // Each group of services lives in a file of its own (model_video.cpp,
-// model_keyboard.cpp, model_system.cpp, ...); later services (DOS files,
-// EMS, the printer, program execute) register with ModelSetService.
+// model_keyboard.cpp, model_system.cpp, model_files.cpp, model_ems.cpp,
+// model_printer.cpp, model_exec.cpp); ModelReset installs them, one an
+// interrupt number.
 #pragma once
 
 #include <stdint.h>
@@ -176,8 +177,8 @@ void ModelClearCalls();
 // Calls of one interrupt with AH = Function (or any function when -1).
 size_t ModelCallCount(uint8_t intNo, int function = -1);
 
-// A service handles one interrupt number; later groups of services add
-// themselves here. An interrupt without a service returns its registers
+// A service handles one interrupt number; a test may put its own in place
+// of the model's. An interrupt without a service returns its registers
 // unchanged, as a BIOS without that function does.
 typedef void (*ModelService)(Regs& r);
 void ModelSetService(uint8_t intNo, ModelService service);

@@ -2,7 +2,7 @@
  *
  *   MZ header | code segment (CS) | far data        | data segment (DS = SS = ES)
  *   32 bytes    start-up first      paragraph         .rodata .data | .bss
- *                                   aligned           stack 6,000 | heap 3,984
+ *                                   aligned           stack 6,000 | heap
  *
  * Every section but the header starts at address 0 of its own segment. DOS
  * relocates the header's CS and SS (both relative to the load segment); the
@@ -10,12 +10,13 @@
  * plus __fardata_para paragraphs. There are no relocation entries, and the
  * minimum and maximum allocation are equal, so the program's DOS block is
  * its image plus bss, stack and heap, and the memory above stays free.
+ * HEAP_SIZE comes from the build (VEXLO_HEAP_SIZE), which gives the host
+ * the same heap.
  */
 OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
 STACK_SIZE = 6000;
-HEAP_SIZE = 3984;
 
 SECTIONS
 {

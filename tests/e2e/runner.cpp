@@ -4,10 +4,10 @@
 //             [--exe NAME=PATH ...] [--font FILE] [--keep] [--pictures DIR]
 //   vexlo_e2e --extract-font OUT --dosbox PATH --rig FONTDUMP.COM=PATH
 //
-// Exit code 0 when the scenario passes, 1 when it fails, 2 when it cannot
-// be run (a bad scenario, no DOSBox), 77 when an executable it needs is not
-// built (CTest counts that as skipped). A failed run's directory is kept
-// and its path printed, with pictures of its screens when the font exists.
+// Exit code 0 when the scenario passes, 1 when it fails (also when an
+// executable it needs is not built), 2 when it cannot be run (a bad
+// scenario, no DOSBox). A failed run's directory is kept and its path
+// printed, with pictures of its screens when the font exists.
 // With --pictures, a passing run draws each labelled dump as DIR/LABEL.png
 // (the README's pictures are made so).
 #include <stdio.h>
@@ -21,7 +21,7 @@
 
 namespace {
 
-const int ExitPass = 0, ExitFail = 1, ExitCannot = 2, ExitSkip = 77;
+const int ExitPass = 0, ExitFail = 1, ExitCannot = 2;
 
 struct Options {
   std::string scenario, extractFont, font, pictures;
@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
   }
   for (const ExeSetup& e : s.exes) {
     if (!o.tools.exes.count(e.name)) {
-      printf("SKIP %s: %s is not built (the build has no target for it yet)\n", s.name.c_str(), e.name.c_str());
-      return ExitSkip;
+      printf("FAIL %s: %s is not built (no --exe %s=PATH)\n", s.name.c_str(), e.name.c_str(), e.name.c_str());
+      return ExitFail;
     }
   }
   if (!o.tools.rig.count("KEYHELP.COM")) {

@@ -85,7 +85,7 @@ class LauncherTest : public ::testing::Test {
 
   // The image: every byte from SwapStart to the block's end its own value.
   static uint8_t ImageByte(uint32_t i) { return (uint8_t)(i * 13 + i / 251); }
-  uint32_t ImageBytes() { return (uint32_t)(HeapTop() - SwapStartAddress()); }
+  uint32_t ImageBytes() { return (uint32_t)(ImageEnd() - SwapStartAddress()); }
   void FillImage() {
     uint8_t* p = SwapStartAddress();
     for (uint32_t i = 0; i < ImageBytes(); i++) p[i] = ImageByte(i);

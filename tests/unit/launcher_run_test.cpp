@@ -16,7 +16,7 @@ class SwappedRun : public LauncherTest {
   }
   bool Prepare(bool ems) {
     if (ems) ModelSetEms(ModelEmsConfig());
-    return PrepareSwapStore(HeapTop(), Str("C:\\qvswap1.$$$"));
+    return PrepareSwapStore(ImageEnd(), Str("C:\\qvswap1.$$$"));
   }
 };
 

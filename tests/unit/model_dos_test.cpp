@@ -278,4 +278,17 @@ TEST_F(ModelDos, HostPathOfAFileOnTheModelledDrives) {
   EXPECT_EQ(ModelHostPath("Q:\\TOOL.EXE"), "");
 }
 
+// The seam's address operations agree with real-mode arithmetic over the
+// model's memory.
+TEST_F(ModelDos, FarAddressesFollowRealModeArithmetic) {
+  EXPECT_EQ(FarLinear(MakeFar(0x1234, 0x0010)), 0x12350u);
+  EXPECT_EQ(FarLinear(MakeFar(0x9FFF, 0xFFFF)), 0xAFFEFu);
+  EXPECT_EQ(FarAdvance(MakeFar(0x1000, 0xFFF0), 0x20), MakeFar(0x2001, 0));
+  EXPECT_EQ(FarAdvance(MakeFar(0x1000, 7), 0x30000), MakeFar(0x4000, 7));
+  EXPECT_EQ(FarAdvanceParas(MakeFar(0x1000, 5), 0x0FC0), MakeFar(0x1FC0, 5));
+  Regs r = NewRegs();
+  r.es = MakeFar(0x2000, 0);
+  EXPECT_EQ(RegsToFar(r.es, 0x0123), MakeFar(0x2012, 0x0003));
+}
+
 }  // namespace

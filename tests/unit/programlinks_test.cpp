@@ -7,6 +7,7 @@
 #include "launcher/Swapper.h"
 #include "machine/host/model_exec.h"
 #include "runtime/screen.h"
+#include "tools/volc/volc.h"
 #include "tests/unit/viewer_files_fixture.h"
 #include "viewer/Bars.h"
 #include "viewer/ProgramLinks.h"
@@ -31,6 +32,18 @@ Parsed Parse(const std::string& line) {
   return Parsed{Text(text), Text(params), LinkNoPause, LinkNoSwap};
 }
 
+// The text of a link's command field as the compiler finds it: from behind
+// the ":" to the "]" (to the end without one), or none without a ":".
+std::string CompilerCommandField(const std::string& line, bool& found) {
+  volc::LinkParts parts = volc::ParseLinkParts(line);
+  found = parts.colon != std::string::npos;
+  if (!found) return "";
+  size_t end = parts.close == std::string::npos ? line.size() : parts.close;
+  return line.substr(parts.colon + 1, end - parts.colon - 1);
+}
+
+// Each case runs through the viewer's parser and the compiler's, which
+// checks the links it compiles: both must read the same command.
 TEST(ParseLink, SplitsTheLinkIntoNameParametersAndOptions) {
   const std::string x90(90, 'x');
   const struct {
@@ -53,12 +66,21 @@ TEST(ParseLink, SplitsTheLinkIntoNameParametersAndOptions) {
       {"[X:prog a b", {"PROG", "a b", 0, 0}},        // no "]": to the end
       {"[X:prog " + x90 + "]", {"PROG", x90.substr(0, 80), 0, 0}},
       {"[X:prog      " + x90 + "]", {"PROG", x90.substr(0, 75), 0, 0}},  // cut first, then the blanks go
+      {"[X:]label", {"]LABEL", "", 0, 0}},           // the "]" right behind ":" is the name's
+      {"[X -:prog]", {"", "", 0, 0}},                // ":" as an option character
       {"[X", {"", "", 0, 0}},
       {"[X -", {"", "", 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(Parse(c.line), c.parsed);
+    bool found;
+    std::string field = CompilerCommandField(c.line, found);
+    std::string name = Text(UpcaseString(Str(field.substr(0, field.find(' ')))));
+    EXPECT_EQ(name, c.parsed.name);
+    if (!found) {
+      EXPECT_EQ(c.parsed.params, "");
+    }
   }
 }
 

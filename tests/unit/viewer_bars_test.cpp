@@ -306,4 +306,34 @@ TEST(AskYesNo, ShowsTheQuestionWithTheDefaultLetterUnderTheCursor) {
   EXPECT_EQ(ScreenAttrs(1, 25, 35), std::vector<uint8_t>(35, MessageAttr));
 }
 
+TEST(AskLetter, ReturnsTheFirstAllowedKeyAndCountsScanCodesOnlyWhenAsked) {
+  struct {
+    bool scanCodesToo;
+    std::vector<uint16_t> keys;
+    uint8_t result;
+    size_t left;
+  } cases[] = {
+      {false, {'q', 'b'}, 'B', 0},
+      {false, {KeyWordDown, 0x4100, KeyWordEsc, 'a'}, KeyEsc, 1},
+      {false, {KeyWordEnter}, KeyEnter, 0},
+      {true, {0x4100, 'b'}, 'A', 1},
+      {true, {KeyWordDown, 'x', 'a'}, 'A', 0},
+  };
+  for (auto& c : cases) {
+    StartViewerTest(TitledVolume("T", 100));
+    for (uint16_t k : c.keys) ModelPushKey(k);
+    EXPECT_EQ(AskLetter(MessageAttr, " Pick <A> or <B> ? "_s, "A "_s, "\r\x1B" "AB", c.scanCodesToo), c.result);
+    EXPECT_EQ(ModelKeysLeft(), c.left);
+  }
+}
+
+TEST(AskLetter, PutsTheCursorOnTheFirstCharacterOfTheAnswer) {
+  StartViewerTest(TitledVolume("T", 100));
+  std::string row = BottomRowWhenWaiting([] { AskLetter(MessageAttr, "  Quit? (Y/N) "_s, "Y  "_s, "\rY", true); });
+  EXPECT_EQ(row.substr(0, 17), "  Quit? (Y/N) Y  ");
+  EXPECT_EQ(ModelCursorPlace(), (CursorPlace{15, 25}));
+  EXPECT_TRUE(ModelCursorVisible());
+  EXPECT_EQ(ScreenAttrs(1, 25, 17), std::vector<uint8_t>(17, MessageAttr));
+}
+
 }  // namespace

@@ -41,9 +41,9 @@ bool TakesCodes(const std::string& text) {
 // and the "]" that closes its command.
 std::vector<bool> PlainPositions(const std::string& text) {
   std::vector<bool> plain(text.size(), false);
-  if (text.compare(0, 3, "-C-") == 0) {
+  if (IsScreenOnlyText(text.data(), text.size())) {
     plain[0] = plain[1] = plain[2] = true;
-  } else if (text.compare(0, 2, "[X") == 0) {
+  } else if (IsLinkText(text.data(), text.size())) {
     plain[0] = plain[1] = true;
     size_t close = text.find(']');
     if (close != std::string::npos) plain[close] = true;

@@ -369,10 +369,10 @@ std::vector<std::string> CheckVolume(const std::vector<uint8_t>& volume, const C
     if (s.kind == StoredKind::Raw && s.bytes.size() > 1 && ((uint8_t)s.bytes[1] == AttrRunMark || s.bytes[1] == 0))
       p.push_back(at + "a raw line whose first character would be drawn as a run line");
     std::string stored = s.bytes.substr(body);
-    if (s.text.compare(0, 3, "-C-") == 0) {
-      if (stored.compare(0, 3, "-C-") != 0) p.push_back(at + "its \"-C-\" mark is not plain bytes");
-    } else if (s.text.compare(0, 2, "[X") == 0) {
-      if (stored.compare(0, 2, "[X") != 0) p.push_back(at + "its \"[X\" is not plain bytes");
+    if (IsScreenOnlyText(s.text.data(), s.text.size())) {
+      if (!IsScreenOnlyText(stored.data(), stored.size())) p.push_back(at + "its \"-C-\" mark is not plain bytes");
+    } else if (IsLinkText(s.text.data(), s.text.size())) {
+      if (!IsLinkText(stored.data(), stored.size())) p.push_back(at + "its \"[X\" is not plain bytes");
       std::string whole;
       for (char c : s.text) {
         if ((uint8_t)c == TabByte) whole.append(TabWidth, ' ');

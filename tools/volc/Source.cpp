@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "tools/volc/volc.h"
+#include "viewer/Colours.h"
 #include "viewer/Manuscript.h"
 
 namespace volc {
@@ -358,7 +359,7 @@ void BuildTextLine(Context& cx, const PendingLine& p, const Manuscript& m, Line&
     cx.Error(p.sourceLine, "a text line cannot begin with byte 1Bh: it would be read as an attribute-run line");
   if (!out.text.empty() && (uint8_t)out.text[0] == PlainRunMark)
     cx.Error(p.sourceLine, "a text line cannot begin with byte 00h: it would be read as a plain-run line");
-  if (out.text.size() >= 2 && out.text[0] == '[' && out.text[1] == 'X') {
+  if (IsLinkText(out.text.data(), out.text.size())) {
     std::string full = FetchedText(out.text);  // cut at 255
     std::string whole;
     for (char c : out.text) {
@@ -440,14 +441,209 @@ LinkParts ParseLinkParts(const std::string& text) {
   return {colon, close};
 }
 
-bool ParseSource(const std::string& file, const std::string& source, Manuscript& m, Diagnostics& diags) {
-  Context cx;
-  cx.file = file;
-  cx.diags = &diags;
-  m = Manuscript();
-  m.file = file;
+namespace {
 
-  // Physical lines; a UTF-8 byte order mark is skipped.
+// A count as the messages write it: 16800 as "16,800".
+std::string Count(unsigned n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t k = 0; k < digits.size(); k++) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) out += ',';
+    out += digits[k];
+  }
+  return out;
+}
+
+// What the directives and lines read so far have left for the next ones.
+struct SourceState {
+  Context cx;
+  Manuscript* m;
+  std::vector<PendingLine> pending;
+  int pictureLine = 0;
+  bool inPicture = false;
+  int sectionLine = 0;  // the @section waiting for its line
+  std::optional<std::string> sectionTitle;
+  int untitledSectionLine = 0;
+  int manuscriptLines = 0, pictureLines = 0;
+  bool reportedLineLimit = false;
+};
+
+void AddLine(SourceState& st, int line, LineKind kind, const std::string& content) {
+  Context& cx = st.cx;
+  Manuscript& m = *st.m;
+  if (st.manuscriptLines + st.pictureLines == MaxStoredLines && !st.reportedLineLimit) {
+    cx.Error(line, "more than " + Count(MaxStoredLines) + " lines (manuscript and menu picture together)");
+    st.reportedLineLimit = true;
+  }
+  st.pending.push_back({line, kind, Tokenise(cx, line, content), st.inPicture});
+  if (st.inPicture) {
+    st.pictureLines++;
+    return;
+  }
+  st.manuscriptLines++;
+  if (st.sectionLine) {
+    if (m.sectionStarts.size() == MaxSectionStarts) {
+      cx.Error(st.sectionLine, "more than " + Count(MaxSectionStarts) + " sections");
+    } else {
+      m.sectionStarts.push_back((uint16_t)st.manuscriptLines);
+      if (st.sectionTitle) {
+        if (m.sectionTitles.size() == MaxSectionTitles)
+          cx.Error(st.sectionLine, "more than " + Count(MaxSectionTitles) + " section titles");
+        else
+          m.sectionTitles.push_back(*st.sectionTitle);
+      }
+    }
+    st.sectionLine = 0;
+  }
+}
+
+// The directives' handlers: the state, the directive's source line and
+// name, and the text behind the name.
+void Encoding(SourceState& st, int line, const std::string&, const std::string&) {
+  if (line != 1) st.cx.Error(line, "@encoding belongs on the first line");
+}
+
+void AttrRun(SourceState& st, int line, const std::string&, const std::string& arg) {
+  AddLine(st, line, LineKind::AttrRun, arg);
+}
+
+void PlainRun(SourceState& st, int line, const std::string&, const std::string& arg) {
+  AddLine(st, line, LineKind::PlainRun, arg);
+}
+
+void Section(SourceState& st, int line, const std::string&, const std::string& arg) {
+  Context& cx = st.cx;
+  if (st.inPicture) {
+    cx.Error(line, "no @section inside the menu picture");
+    return;
+  }
+  if (st.sectionLine) {
+    cx.Error(line, "two section starts at one line: the @section at line " + std::to_string(st.sectionLine) +
+                       " has no line of its own");
+  }
+  st.sectionLine = line;
+  st.sectionTitle.reset();
+  if (!Trim(arg).empty()) {
+    st.sectionTitle = DirectiveText(cx, line, arg, "a section title", SectionTitleLength);
+    if (!st.sectionTitle) st.sectionTitle = std::string();
+    if (st.untitledSectionLine)
+      cx.Error(line, "a section with a title after one without (line " + std::to_string(st.untitledSectionLine) +
+                         "): menu entry i leads to section i, so only the last sections may go without a title");
+  } else if (!st.untitledSectionLine) {
+    st.untitledSectionLine = line;
+  }
+}
+
+void Picture(SourceState& st, int line, const std::string&, const std::string&) {
+  st.pictureLine = line;
+  st.inPicture = true;
+  st.m->hasPicture = true;
+}
+
+void EndPicture(SourceState& st, int line, const std::string&, const std::string&) {
+  Context& cx = st.cx;
+  if (!st.inPicture) {
+    cx.Error(line, "@end-picture without @picture");
+    return;
+  }
+  st.inPicture = false;
+  if (st.pictureLines == 0) cx.Error(st.pictureLine, "the menu picture has no lines");
+  if (st.pictureLines > 50)
+    cx.Error(st.pictureLine, "the menu picture has " + std::to_string(st.pictureLines) +
+                                 " lines; the tallest screen shows 50");
+}
+
+void Title(SourceState& st, int line, const std::string&, const std::string& arg) {
+  if (auto t = DirectiveText(st.cx, line, arg, "the title", ManuscriptTitleLength)) st.m->title = *t;
+}
+
+void Scheme(SourceState& st, int line, const std::string& name, const std::string& arg) {
+  if (auto v = Number(st.cx, line, arg, name, LastColourScheme)) st.m->scheme = (uint8_t)*v;
+}
+
+void CustomScheme(SourceState& st, int line, const std::string& name, const std::string& arg) {
+  Attributes(st.cx, line, arg, name, "five attributes (bar normal bold italic underline)", st.m->customScheme.data(),
+             5);
+}
+
+void LeftMargin(SourceState& st, int line, const std::string& name, const std::string& arg) {
+  if (auto v = Number(st.cx, line, arg, name, 80)) st.m->leftMargin = (uint8_t)*v;
+}
+
+void MenuStyle(SourceState& st, int line, const std::string& name, const std::string& arg) {
+  if (auto v = Number(st.cx, line, arg, name, 255)) st.m->menuStyle = (uint8_t)*v;
+}
+
+void MenuColours(SourceState& st, int line, const std::string& name, const std::string& arg) {
+  uint8_t a[2];
+  if (Attributes(st.cx, line, arg, name, "two attributes (window selection)", a, 2)) {
+    st.m->menuWindowAttr = a[0];
+    st.m->menuSelectAttr = a[1];
+  }
+}
+
+void PageBreak(SourceState& st, int line, const std::string&, const std::string& arg) {
+  Context& cx = st.cx;
+  std::vector<Token> t = Tokenise(cx, line, arg);
+  if (t.size() != 1 || (t[0].kind != TokenKind::Char && t[0].kind != TokenKind::Byte)) {
+    cx.Error(line, "@page-break takes one character (or {xHH})");
+  } else if (t[0].value == LineEnd || t[0].value == TabByte || IsControlByte(t[0].value)) {
+    cx.Error(line, "the page-break character cannot be " + Hex2(t[0].value) + ": it is a line end, a tab or a style byte");
+  } else {
+    st.m->pageBreakChar = t[0].value;
+  }
+}
+
+void Compress(SourceState& st, int line, const std::string&, const std::string& arg) {
+  std::string v = Trim(arg);
+  if (v == "on") st.m->compressed = true;
+  else if (v == "off") st.m->compressed = false;
+  else st.cx.Error(line, "@compress takes \"on\" or \"off\"");
+}
+
+// One more entry of a list of at most Most texts of at most Length
+// characters each: What names one entry, Entries them all.
+void AddEntry(SourceState& st, int line, const std::string& arg, std::vector<std::string>& list, unsigned most,
+              const std::string& entries, const std::string& what, size_t length) {
+  if (list.size() == most) st.cx.Error(line, "more than " + Count(most) + " " + entries);
+  else if (auto t = DirectiveText(st.cx, line, arg, what, length)) list.push_back(*t);
+}
+
+void MenuHeader(SourceState& st, int line, const std::string&, const std::string& arg) {
+  AddEntry(st, line, arg, st.m->menuHeaders, MaxMenuHeaders, "menu headers", "a menu header", MenuHeaderLength);
+}
+
+void Info(SourceState& st, int line, const std::string&, const std::string& arg) {
+  AddEntry(st, line, arg, st.m->infoLines, MaxInfoLines, "info lines", "an info line", InfoLineLength);
+}
+
+struct Directive {
+  const char* name;
+  bool onceOnly;  // a second one is an error and is not read
+  void (*handle)(SourceState& st, int line, const std::string& name, const std::string& arg);
+};
+
+const Directive Directives[] = {
+    {"encoding", false, Encoding},
+    {"attr-run", false, AttrRun},
+    {"plain-run", false, PlainRun},
+    {"section", false, Section},
+    {"picture", true, Picture},
+    {"end-picture", false, EndPicture},
+    {"title", true, Title},
+    {"scheme", true, Scheme},
+    {"custom-scheme", true, CustomScheme},
+    {"left-margin", true, LeftMargin},
+    {"menu-style", true, MenuStyle},
+    {"menu-colours", true, MenuColours},
+    {"page-break", true, PageBreak},
+    {"compress", true, Compress},
+    {"menu-header", false, MenuHeader},
+    {"info", false, Info},
+};
+const size_t DirectiveCount = sizeof Directives / sizeof Directives[0];
+
+// The source's physical lines; a UTF-8 byte order mark is skipped.
+std::vector<std::string> SourceLines(const std::string& source) {
   std::vector<std::string> raw;
   size_t start = source.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (start < source.size()) {
@@ -458,55 +654,28 @@ bool ParseSource(const std::string& file, const std::string& source, Manuscript&
     raw.push_back(l);
     start = end + 1;
   }
+  return raw;
+}
+
+}  // namespace
+
+bool ParseSource(const std::string& file, const std::string& source, Manuscript& m, Diagnostics& diags) {
+  SourceState st;
+  Context& cx = st.cx;
+  cx.file = file;
+  cx.diags = &diags;
+  m = Manuscript();
+  m.file = file;
+  st.m = &m;
+
+  std::vector<std::string> raw = SourceLines(source);
   if (!raw.empty() && raw[0].rfind("@encoding", 0) == 0) {
     if (Trim(raw[0].substr(9)) == "cp437") cx.cp437 = true;
     else cx.Error(1, "@encoding takes \"cp437\"; a source without it is UTF-8");
   }
 
-  std::vector<PendingLine> pending;
-  std::vector<int> settingLine(16, 0);
-  int pictureLine = 0;
-  bool inPicture = false;
-  int sectionLine = 0;  // the @section waiting for its line
-  std::optional<std::string> sectionTitle;
-  int untitledSectionLine = 0;
-  int manuscriptLines = 0, pictureLines = 0;
-  bool reportedLineLimit = false;
-
-  auto once = [&](int slot, int line, const std::string& name) {
-    if (settingLine[slot]) {
-      cx.Error(line, "a second @" + name + " (the first is at line " + std::to_string(settingLine[slot]) + ")");
-      return false;
-    }
-    settingLine[slot] = line;
-    return true;
-  };
-
-  auto addLine = [&](int line, LineKind kind, const std::string& content) {
-    if (manuscriptLines + pictureLines == MaxStoredLines && !reportedLineLimit) {
-      cx.Error(line, "more than 16,800 lines (manuscript and menu picture together)");
-      reportedLineLimit = true;
-    }
-    pending.push_back({line, kind, Tokenise(cx, line, content), inPicture});
-    if (inPicture) {
-      pictureLines++;
-      return;
-    }
-    manuscriptLines++;
-    if (sectionLine) {
-      if (m.sectionStarts.size() == MaxSectionStarts) {
-        cx.Error(sectionLine, "more than 140 sections");
-      } else {
-        m.sectionStarts.push_back((uint16_t)manuscriptLines);
-        if (sectionTitle) {
-          if (m.sectionTitles.size() == MaxSectionTitles) cx.Error(sectionLine, "more than 56 section titles");
-          else m.sectionTitles.push_back(*sectionTitle);
-        }
-      }
-      sectionLine = 0;
-    }
-  };
-
+  // The line of the first of each once-only directive, by table index.
+  std::vector<int> firstLine(DirectiveCount, 0);
   for (size_t k = 0; k < raw.size(); k++) {
     int line = (int)k + 1;
     const std::string& s = raw[k];
@@ -515,11 +684,11 @@ bool ParseSource(const std::string& file, const std::string& source, Manuscript&
       continue;
     }
     if (s.empty() || s[0] != '@') {
-      addLine(line, LineKind::Text, s);
+      AddLine(st, line, LineKind::Text, s);
       continue;
     }
     if (s.size() >= 2 && s[1] == '@') {
-      addLine(line, LineKind::Text, s.substr(1));
+      AddLine(st, line, LineKind::Text, s.substr(1));
       continue;
     }
     if (s.size() >= 2 && s[1] == '#') continue;  // a comment
@@ -527,105 +696,28 @@ bool ParseSource(const std::string& file, const std::string& source, Manuscript&
     std::string name = s.substr(1, space == std::string::npos ? std::string::npos : space - 1);
     std::string arg = space == std::string::npos ? std::string() : s.substr(space + 1);
 
-    if (name == "encoding") {
-      if (line != 1) cx.Error(line, "@encoding belongs on the first line");
-    } else if (name == "attr-run") {
-      addLine(line, LineKind::AttrRun, arg);
-    } else if (name == "plain-run") {
-      addLine(line, LineKind::PlainRun, arg);
-    } else if (name == "section") {
-      if (inPicture) {
-        cx.Error(line, "no @section inside the menu picture");
+    size_t d = 0;
+    while (d < DirectiveCount && name != Directives[d].name) d++;
+    if (d == DirectiveCount) {
+      cx.Error(line, "unknown directive @" + name + " (a text line that begins with \"@\" is written \"@@\")");
+      continue;
+    }
+    if (Directives[d].onceOnly) {
+      if (firstLine[d]) {
+        cx.Error(line, "a second @" + name + " (the first is at line " + std::to_string(firstLine[d]) + ")");
         continue;
       }
-      if (sectionLine) {
-        cx.Error(line, "two section starts at one line: the @section at line " + std::to_string(sectionLine) +
-                           " has no line of its own");
-      }
-      sectionLine = line;
-      sectionTitle.reset();
-      if (!Trim(arg).empty()) {
-        sectionTitle = DirectiveText(cx, line, arg, "a section title", SectionTitleLength);
-        if (!sectionTitle) sectionTitle = std::string();
-        if (untitledSectionLine)
-          cx.Error(line, "a section with a title after one without (line " + std::to_string(untitledSectionLine) +
-                             "): menu entry i leads to section i, so only the last sections may go without a title");
-      } else if (!untitledSectionLine) {
-        untitledSectionLine = line;
-      }
-    } else if (name == "picture") {
-      if (inPicture || pictureLine) {
-        cx.Error(line, "a second @picture (the first is at line " + std::to_string(pictureLine) + ")");
-      } else {
-        pictureLine = line;
-        inPicture = true;
-        m.hasPicture = true;
-      }
-    } else if (name == "end-picture") {
-      if (!inPicture) {
-        cx.Error(line, "@end-picture without @picture");
-      } else {
-        inPicture = false;
-        if (pictureLines == 0) cx.Error(pictureLine, "the menu picture has no lines");
-        if (pictureLines > 50)
-          cx.Error(pictureLine, "the menu picture has " + std::to_string(pictureLines) +
-                                    " lines; the tallest screen shows 50");
-      }
-    } else if (name == "title") {
-      if (once(0, line, name))
-        if (auto t = DirectiveText(cx, line, arg, "the title", ManuscriptTitleLength)) m.title = *t;
-    } else if (name == "scheme") {
-      if (once(1, line, name))
-        if (auto v = Number(cx, line, arg, name, 18)) m.scheme = (uint8_t)*v;
-    } else if (name == "custom-scheme") {
-      if (once(2, line, name))
-        Attributes(cx, line, arg, name, "five attributes (bar normal bold italic underline)", m.customScheme.data(), 5);
-    } else if (name == "left-margin") {
-      if (once(3, line, name))
-        if (auto v = Number(cx, line, arg, name, 80)) m.leftMargin = (uint8_t)*v;
-    } else if (name == "menu-style") {
-      if (once(4, line, name))
-        if (auto v = Number(cx, line, arg, name, 255)) m.menuStyle = (uint8_t)*v;
-    } else if (name == "menu-colours") {
-      uint8_t a[2];
-      if (once(5, line, name) && Attributes(cx, line, arg, name, "two attributes (window selection)", a, 2)) {
-        m.menuWindowAttr = a[0];
-        m.menuSelectAttr = a[1];
-      }
-    } else if (name == "page-break") {
-      if (!once(6, line, name)) continue;
-      std::vector<Token> t = Tokenise(cx, line, arg);
-      if (t.size() != 1 || (t[0].kind != TokenKind::Char && t[0].kind != TokenKind::Byte)) {
-        cx.Error(line, "@page-break takes one character (or {xHH})");
-      } else if (t[0].value == LineEnd || t[0].value == TabByte || IsControlByte(t[0].value)) {
-        cx.Error(line, "the page-break character cannot be " + Hex2(t[0].value) +
-                           ": it is a line end, a tab or a style byte");
-      } else {
-        m.pageBreakChar = t[0].value;
-      }
-    } else if (name == "compress") {
-      if (!once(7, line, name)) continue;
-      std::string v = Trim(arg);
-      if (v == "on") m.compressed = true;
-      else if (v == "off") m.compressed = false;
-      else cx.Error(line, "@compress takes \"on\" or \"off\"");
-    } else if (name == "menu-header") {
-      if (m.menuHeaders.size() == MaxMenuHeaders) cx.Error(line, "more than 3 menu headers");
-      else if (auto t = DirectiveText(cx, line, arg, "a menu header", MenuHeaderLength)) m.menuHeaders.push_back(*t);
-    } else if (name == "info") {
-      if (m.infoLines.size() == MaxInfoLines) cx.Error(line, "more than 10 info lines");
-      else if (auto t = DirectiveText(cx, line, arg, "an info line", InfoLineLength)) m.infoLines.push_back(*t);
-    } else {
-      cx.Error(line, "unknown directive @" + name + " (a text line that begins with \"@\" is written \"@@\")");
+      firstLine[d] = line;
     }
+    Directives[d].handle(st, line, name, arg);
   }
   int last = raw.empty() ? 1 : (int)raw.size();
-  if (inPicture) cx.Error(pictureLine, "@picture without @end-picture");
-  if (sectionLine) cx.Error(sectionLine, "no manuscript line follows this @section");
-  if (manuscriptLines == 0) cx.Error(last, "the manuscript has no lines");
+  if (st.inPicture) cx.Error(st.pictureLine, "@picture without @end-picture");
+  if (st.sectionLine) cx.Error(st.sectionLine, "no manuscript line follows this @section");
+  if (st.manuscriptLines == 0) cx.Error(last, "the manuscript has no lines");
 
   // The lines, now that the page-break character is known.
-  for (const PendingLine& p : pending) {
+  for (const PendingLine& p : st.pending) {
     Line l;
     if (p.kind == LineKind::Text) BuildTextLine(cx, p, m, l);
     else BuildRunLine(cx, p, l);
