@@ -30,12 +30,21 @@ extern ReleaseSwapRoutine ReleaseSwapProc;
 extern String<11> SwapFileName;
 
 // Runs ProgName (upper-cased by the caller) with Params as its command
-// tail; NoSwap asks for a plain execute.
+// tail; NoSwap asks for a plain execute. Only a .COM or .EXE program runs
+// (a batch file through COMSPEC /C); any other file gives DOS's error 11.
 void ExecuteProgram(StrArg progName, StrArg params, bool noSwap);
 
 // The default drive's media descriptor is F8h (a fixed disk).
 bool CurrentDriveIsFixedDisk();
 
 // The swap file of FileTime (a packed DOS date and time) was left behind
-// by an earlier run.
+// by an earlier run. Only a file that no live program names counts so.
 bool SwapFileIsStale(uint32_t fileTime);
+
+// A swapped-out program keeps its swap file's name (at most 15 characters
+// and a NUL) in its resident part while the image is in the file; that
+// part lies within the first ResidentScanBytes of the program's memory
+// block. Path is live when a program's block of the memory control block
+// chain holds it so.
+enum : uint16_t { LiveNameSize = 16, ResidentScanBytes = 4096 };
+bool SwapFileIsLive(StrArg path);

@@ -45,7 +45,10 @@ void ReleaseSwapStore();
 // Copies the image out, runs ProgramPath with Parameters as its command
 // tail, copies the image back. Returns ExecOk, ExecSwapFailed (the program
 // did not run) or DOS's error code of the execute; ends the program with a
-// SwapExit code when the image cannot be restored.
+// SwapExit code, a text mode set again, when the image cannot be restored,
+// also when it comes back other than stored (its check sums differ: a
+// child wrote over the swap file or the EMS pages). While the image is in
+// the swap file, the resident part holds the file's name (SwapFileIsLive).
 extern "C" uint16_t RunSwappedOut(StrArg programPath, StrArg parameters);
 
 // The linear address of A minus that of B.

@@ -207,3 +207,27 @@ String<127> FullPath(StrArg path) {
   }
   return full;
 }
+
+bool ReadFileStart(StrArg name, void* buf, uint16_t count) {
+  Regs r = NewRegs();
+  r.ax = 0x3D00;
+  DosResult = NameCall(r, name);
+  if (DosResult != 0) return false;
+  r.bx = r.ax;  // the handle, for the read and the close
+  r.ax = 0x3F00;
+  r.cx = count;
+  SetDsDx(r, buf);
+  DosResult = DosCall(r);
+  if (DosResult == 0 && r.ax != count) DosResult = 30;
+  r.ax = 0x3E00;
+  DosCall(r);
+  return DosResult == 0;
+}
+
+uint16_t FirstMemoryBlock() {
+  Regs r = NewRegs();
+  r.ax = 0x5200;
+  DosCall(r);
+  // The list of lists; the word in front of it is the first block's segment.
+  return PeekW(RegsToFar(r.es, (uint16_t)(r.bx - 2)));
+}

@@ -95,3 +95,11 @@ String<127> FileSearch(StrArg name, StrArg dirList);
 // Path as a full path: drive, directory from the root and name, upper-cased
 // (a..z), with the "." and ".." steps resolved.
 String<127> FullPath(StrArg path);
+
+// Reads the first Count bytes of file Name (opened for reading only) into
+// Buf; false when it cannot be opened or is shorter, with DOS's error in
+// DosResult (30, read fault, for a file that is too short).
+bool ReadFileStart(StrArg name, void* buf, uint16_t count);
+
+// The segment of the first memory control block of DOS's chain.
+uint16_t FirstMemoryBlock();

@@ -3,7 +3,8 @@
 // from SwapStart (a fixed resident part above the program segment prefix)
 // to the end of the program's block; while the child runs it is overwritten
 // with what the child leaves, so an image that does not come back whole
-// shows.
+// shows. The resident part holds the swap file's name at its start, as
+// the DOS build's does, while the image is in the file.
 #include "launcher/Swapper.h"
 #include "runtime/exec.h"
 #include "runtime/system.h"
@@ -21,8 +22,14 @@ Regs Call(uint16_t ax) {
   return r;
 }
 
+// The image is lost: a text mode again (7 stays, else 3), then the end.
 [[noreturn]] void Terminate(uint8_t code) {
-  Regs r = Call((uint16_t)(0x4C00 | code));
+  Regs r = Call(0x0F00);
+  Interrupt(0x10, r);
+  uint8_t mode = (uint8_t)(Lo(r.ax) & 0x7F);
+  r = Call(mode == 7 ? 0x0007 : 0x0003);
+  Interrupt(0x10, r);
+  r = Call((uint16_t)(0x4C00 | code));
   Interrupt(0x21, r);
   __builtin_unreachable();  // DOS's terminate does not return
 }
@@ -69,11 +76,40 @@ bool Resize(uint16_t prefix, uint16_t paras) {
 
 uint16_t Piece(uint32_t left, uint16_t limit) { return left < limit ? (uint16_t)left : limit; }
 
+// The image's two check sums, as the DOS build takes them: over its
+// double words (the end that is no whole 16 bytes of a piece byte by
+// byte) and over their running sum.
+uint64_t SumImage(FarPtr image, uint32_t count) {
+  uint32_t sum = 0, sumOfSums = 0, i = 0;
+  for (; i < count / 16 * 16; i += 4) {
+    sum += (uint32_t)image[i] | (uint32_t)image[i + 1] << 8 | (uint32_t)image[i + 2] << 16 |
+           (uint32_t)image[i + 3] << 24;
+    sumOfSums += sum;
+  }
+  for (; i < count; i++) {
+    sum += image[i];
+    sumOfSums += sum;
+  }
+  return (uint64_t)sumOfSums << 32 | sum;
+}
+
+FarPtr LiveName() { return MakeFar((uint16_t)(PrefixSeg + 0x10), 0); }
+
+// The first 15 characters of the swap file's name (which ends in a NUL);
+// the 16th byte stays 0.
+void SetLiveName(StrArg name) {
+  for (uint8_t i = 0; i < LiveNameSize - 1; i++)
+    PokeB(LiveName() + i, i < StrLength(name) ? (uint8_t)StrChar(name, (uint8_t)(i + 1)) : 0);
+  PokeB(LiveName() + LiveNameSize - 1, 0);
+}
+
 }  // namespace
 
 FarPtr SwapStartAddress() { return MakeFar((uint16_t)(PrefixSeg + ResidentParas), 0); }
 
-extern "C" uint16_t RunSwappedOut(StrArg programPath, StrArg parameters) {
+namespace {
+
+uint16_t RunWithName(StrArg programPath, StrArg parameters) {
   // What the resident area would hold.
   uint32_t count = (uint32_t)SwapByteCount;
   uint16_t emsHandle = EmsHandle, frame = EmsFrameSegment, file = SwapFileHandle, prefix = PrefixSeg;
@@ -94,6 +130,7 @@ extern "C" uint16_t RunSwappedOut(StrArg programPath, StrArg parameters) {
     SetPageMap(0x48, emsHandle);
     toEms = true;
   } else if (FileStoreActive) {
+    SetLiveName(SwapFilePath);
     if (!SeekStart(file)) return ExecSwapFailed;
     for (uint32_t k = 0; left > 0; k++) {
       uint16_t piece = Piece(left, FilePiece);
@@ -112,6 +149,7 @@ extern "C" uint16_t RunSwappedOut(StrArg programPath, StrArg parameters) {
   } else {
     return ExecSwapFailed;
   }
+  uint64_t stored = SumImage(image, count);
   uint16_t blockSize = (uint16_t)(FarLinear(ImageEnd()) / 16 - prefix);
 
   // The execute data, cut as the resident fields hold them.
@@ -161,5 +199,14 @@ extern "C" uint16_t RunSwappedOut(StrArg programPath, StrArg parameters) {
       left -= piece;
     }
   }
+  if (SumImage(image, count) != stored) Terminate(SwapExitFile);
+  return result;
+}
+
+}  // namespace
+
+extern "C" uint16_t RunSwappedOut(StrArg programPath, StrArg parameters) {
+  uint16_t result = RunWithName(programPath, parameters);
+  PokeB(LiveName(), 0);
   return result;
 }

@@ -92,10 +92,20 @@ void Execute(Regs& r) {
   // One paragraph for the child's memory control block.
   run.freeParas = blockEnd + 1 < MemoryTop ? (uint16_t)(MemoryTop - blockEnd - 1) : 0;
   Runs.push_back(run);
-  uint16_t error = Child ? Child(run) : 0;
-  if (error) return Fail(r, error);
+  // The child's block follows the program's, with its own header.
   uint8_t* mem = ModelMemory();
-  memset(mem + blockEnd * 16, ModelChildFill, (size_t)(MemoryTop - blockEnd) * 16);
+  uint8_t* header = mem + blockEnd * 16;
+  if (blockEnd + 1 < MemoryTop) {
+    uint16_t owner = (uint16_t)(blockEnd + 1);
+    header[0] = 'Z';
+    memcpy(header + 1, &owner, 2);
+    memcpy(header + 3, &run.freeParas, 2);
+  }
+  uint16_t error = Child ? Child(run) : 0;
+  ModelWriteMemoryBlocks();
+  if (error) return Fail(r, error);
+  if (blockEnd + 1 < MemoryTop)
+    memset(mem + blockEnd * 16 + 16, ModelChildFill, (size_t)(MemoryTop - blockEnd - 1) * 16);
   r.flags &= (uint16_t)~CarryFlag;
 }
 

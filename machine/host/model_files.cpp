@@ -649,6 +649,14 @@ void FindFirst(Regs& r) {
   NextEntry(r);
 }
 
+void PutHeader(uint16_t seg, char kind, uint16_t owner, uint16_t paras) {
+  uint8_t* h = ModelAddress(seg, 0);
+  memset(h, 0, 16);
+  h[0] = (uint8_t)kind;
+  memcpy(h + 1, &owner, 2);
+  memcpy(h + 3, &paras, 2);
+}
+
 void ResizeBlock(Regs& r) {
   uint16_t psp = ModelPrefixSeg();
   uint16_t most = (uint16_t)(0xA000 - psp);
@@ -658,11 +666,32 @@ void ResizeBlock(Regs& r) {
     return Fail(r, ResizeRefusal ? ResizeRefusal : (uint16_t)ErrNoMemory);
   }
   BlockParas = r.bx;
+  ModelWriteMemoryBlocks();
+}
+
+// INT 21h 52h: the list of lists, with the first memory block's segment
+// in the word in front of it.
+const uint16_t ListSeg = 0x0070, ListOff = 0x0010;
+
+void ListOfLists(Regs& r) {
+  uint16_t first = ModelFirstBlockSeg;
+  memcpy(ModelAddress(ListSeg, ListOff - 2), &first, 2);
+  r.es = ModelAddress(ListSeg, 0);
+  r.bx = ListOff;
 }
 
 int DriveIndex(char letter) { return Upcase((uint8_t)letter) - 'A'; }
 
 }  // namespace
+
+void ModelWriteMemoryBlocks() {
+  uint16_t psp = ModelPrefixSeg();
+  PutHeader(ModelFirstBlockSeg, 'M', psp, (uint16_t)(psp - 2 - ModelFirstBlockSeg));
+  uint16_t end = (uint16_t)(psp + BlockParas);
+  bool rest = end + 1 < 0xA000;
+  PutHeader((uint16_t)(psp - 1), rest ? 'M' : 'Z', psp, BlockParas);
+  if (rest) PutHeader(end, 'Z', 0, (uint16_t)(0xA000 - end - 1));
+}
 
 void ModelFilesReset() {
   for (Drive& d : Drives) d = Drive();
@@ -680,6 +709,7 @@ void ModelFilesReset() {
   FailWriteError = 0;
   DateYear = DateMonth = DateDay = 0;
   BlockParas = (uint16_t)(0xA000 - ModelPrefixSeg());
+  ModelWriteMemoryBlocks();
   ResizeRefusal = 0;
   AllNameChars = false;
   for (Search& s : Searches) s = Search();
@@ -747,7 +777,10 @@ size_t ModelOpenHandles() {
 }
 
 uint16_t ModelProgramBlockParas() { return BlockParas; }
-void ModelSetProgramBlockParas(uint16_t paras) { BlockParas = paras; }
+void ModelSetProgramBlockParas(uint16_t paras) {
+  BlockParas = paras;
+  ModelWriteMemoryBlocks();
+}
 void ModelRefuseResize(uint16_t dosError) { ResizeRefusal = dosError; }
 
 void ModelDosFileService(Regs& r) {
@@ -818,6 +851,9 @@ void ModelDosFileService(Regs& r) {
       break;
     case 0x4A:
       ResizeBlock(r);
+      break;
+    case 0x52:
+      ListOfLists(r);
       break;
     case 0x4E:
       FindFirst(r);

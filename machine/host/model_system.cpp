@@ -91,7 +91,8 @@ void ModelSetProgram(const std::string& path, const std::string& tail, const std
   uint8_t* mem = ModelMemory();
   // The environment: NAME=value strings, an empty one, a word 1, the path.
   uint8_t* e = mem + EnvironmentSeg * 16;
-  size_t limit = (ProgramPrefixSeg - EnvironmentSeg) * 16 - 1, n = 0;
+  // Its block ends in front of the program's block header.
+  size_t limit = (ProgramPrefixSeg - 1 - EnvironmentSeg) * 16 - 1, n = 0;
   auto put = [&](const std::string& s) {
     for (char c : s)
       if (n < limit) e[n++] = (uint8_t)c;

@@ -141,8 +141,14 @@ size_t ModelOpenHandles();
 // The program's memory block (INT 21h 4Ah on the PSP's segment): all
 // memory up to A000h at reset; a resize beyond that fails with error 8.
 // RefuseResize makes every resize fail with DosError (0: they succeed).
+// DOS's memory control blocks lie in the model's memory as DOS keeps
+// them (INT 21h 52h points at the first): the environment's from
+// ModelFirstBlockSeg, the program's in front of its prefix, and the free
+// rest up to A000h, or a child's while one runs. A test may write blocks
+// of its own after the program's (another program's resident part).
 uint16_t ModelProgramBlockParas();
 void ModelSetProgramBlockParas(uint16_t paras);
+const uint16_t ModelFirstBlockSeg = 0x007F;
 void ModelRefuseResize(uint16_t dosError);
 
 // The printer on LPT1 (INT 17h). After ModelReset it is not ready (status
@@ -194,6 +200,7 @@ void ModelWaitService(Regs& r);
 void ModelIdleService(Regs& r);
 void ModelDosService(Regs& r);
 void ModelFilesReset();
+void ModelWriteMemoryBlocks();
 void ModelDosFileService(Regs& r);
 void ModelPrinterReset();
 void ModelPrinterService(Regs& r);

@@ -8,6 +8,8 @@
 #                 and the quit question; 120 numbered lines, uncompressed
 #   VIEWMENU.EXE  viewmenu.txt: five titles and two header lines in a framed
 #                 section menu
+#   VIEWLINK.EXE  viewlink.txt: one page of links to another viewer, to the
+#                 child program, to a text file and to a batch file
 set(fixture_dir ${CMAKE_CURRENT_BINARY_DIR}/fixture)
 file(MAKE_DIRECTORY ${fixture_dir})
 
@@ -36,7 +38,7 @@ add_custom_command(OUTPUT ${outs}
   DEPENDS volc ${pair}
   COMMENT "Compiling the scenarios' test volumes vexlo1 and vexlo2" VERBATIM)
 list(APPEND fixture_outputs ${outs})
-foreach(name viewone viewmenu)
+foreach(name viewone viewmenu viewlink)
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/volumes/${name}.txt)
   set(outs ${fixture_dir}/${name}.vol ${fixture_dir}/${name}_volume.cpp ${fixture_dir}/${name}_codes.bin
            ${fixture_dir}/${name}_codes.cpp)
@@ -55,7 +57,7 @@ foreach(name vexlo1 vexlo2)
              ${fixture_dir}/${name}_volume.cpp ${fixture_dir}/codetable.cpp)
   list(APPEND fixture_exes --exe ${upper}.EXE=${fixture_dir}/${upper}.EXE)
 endforeach()
-foreach(name viewone viewmenu)
+foreach(name viewone viewmenu viewlink)
   string(TOUPPER ${name} upper)
   e2e_viewer(${name} ${upper}.EXE ${fixture_dir}/${name}.vol
              ${fixture_dir}/${name}_volume.cpp ${fixture_dir}/${name}_codes.cpp)

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -45,6 +46,74 @@ std::vector<std::string> PathParts(const std::string& dosPath) {
 
 std::string HostDirOfPath(const std::string& dir, const std::string& dosPath) {
   return dosPath[0] == 'R' ? dir + "/rig" : DriveDir(dir, dosPath[0]);
+}
+
+// Hard disk images: one FAT partition from the second track on, written
+// with mtools from the drive's directory, and read back into it after the
+// run so that the expectations see what DOS left.
+const int ImageSectors = 63, ImageHeads = 16;
+const long ImagePartitionStart = ImageSectors;  // in sectors
+
+std::string ImagePath(const std::string& dir, char letter) { return DriveDir(dir, letter) + ".img"; }
+
+int ImageCylinders(const DriveSetup& d) {
+  long perCylinder = (long)ImageSectors * ImageHeads * 512;
+  return (int)(((long)d.imageKb * 1024 + perCylinder - 1) / perCylinder);
+}
+
+std::string ImageSpec(const std::string& dir, char letter) {
+  return "'" + ImagePath(dir, letter) + "@@" + std::to_string(ImagePartitionStart * 512) + "'";
+}
+
+int Shell(const std::string& command) {
+  return system(("MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1 " + command + " >/dev/null 2>&1").c_str());
+}
+
+bool MakeDiskImage(const std::string& dir, const DriveSetup& d, std::string& error) {
+  long cylinders = ImageCylinders(d);
+  long sectors = cylinders * ImageHeads * ImageSectors;
+  std::vector<uint8_t> mbr(512, 0);
+  uint8_t* entry = mbr.data() + 0x1BE;
+  long last = cylinders - 1;
+  uint8_t chs[8] = {0x80, 1, 1, 0, 0x06, (uint8_t)(ImageHeads - 1),
+                    (uint8_t)(ImageSectors | ((last >> 8) << 6)), (uint8_t)last};
+  memcpy(entry, chs, 8);
+  uint32_t start = (uint32_t)ImagePartitionStart, count = (uint32_t)(sectors - ImagePartitionStart);
+  memcpy(entry + 8, &start, 4);
+  memcpy(entry + 12, &count, 4);
+  mbr[510] = 0x55;
+  mbr[511] = 0xAA;
+  std::string path = ImagePath(dir, d.letter);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write((const char*)mbr.data(), 512);
+    out.seekp(sectors * 512 - 1);
+    out.put(0);
+    if (!out) {
+      error = "cannot write " + path;
+      return false;
+    }
+  }
+  std::string spec = ImageSpec(dir, d.letter);
+  if (Shell("mformat -i " + spec + " -T " + std::to_string(count) + " -h " + std::to_string(ImageHeads) + " -s " +
+            std::to_string(ImageSectors) + " -H " + std::to_string(ImagePartitionStart) + " ::") != 0) {
+    error = "mformat cannot format " + path + " (the Debian package mtools)";
+    return false;
+  }
+  std::string drive = DriveDir(dir, d.letter);
+  if (!fs::is_empty(drive) && Shell("cd '" + drive + "' && mcopy -s -Q -i " + spec + " * ::/") != 0) {
+    error = "mcopy cannot fill " + path;
+    return false;
+  }
+  return true;
+}
+
+void ReadDiskImage(const std::string& dir, const DriveSetup& d) {
+  std::string drive = DriveDir(dir, d.letter);
+  std::error_code ec;
+  fs::remove_all(drive, ec);
+  fs::create_directories(drive, ec);
+  Shell("mcopy -s -n -i " + ImageSpec(dir, d.letter) + " '::/*' '" + drive + "/'");
 }
 
 double Now() {
@@ -174,6 +243,10 @@ std::string ConfigFile(const Scenario& s, const std::string& dir) {
   for (const DriveSetup& d : s.drives) {
     std::string m = std::string("@mount ") + (char)tolower((unsigned char)d.letter) + " \"" +
                     DriveDir(dir, d.letter) + "\"";
+    if (d.imageKb)
+      m = std::string("@imgmount ") + (char)tolower((unsigned char)d.letter) + " \"" + ImagePath(dir, d.letter) +
+          "\" -t hdd -size 512," + std::to_string(ImageSectors) + "," + std::to_string(ImageHeads) + "," +
+          std::to_string(ImageCylinders(d)) + " -fs fat";
     if (d.floppy) m += " -t floppy";
     if (d.freeSize >= 0) m += " -freesize " + std::to_string(d.freeSize);
     line(m);
@@ -230,6 +303,8 @@ bool LayOut(const Scenario& s, const RigTools& tools, const std::string& dir, co
       return false;
     }
   }
+  for (const DriveSetup& d : s.drives)
+    if (d.imageKb && !MakeDiskImage(dir, d, error)) return false;
   if (!WriteWholeFile(dir + "/rig/KEYS.BIN", ScriptFile(s)) || !WriteWholeFile(dir + "/rig/T.BAT", batch) ||
       !WriteWholeFile(dir + "/dosbox.conf", ConfigFile(s, dir))) {
     error = "cannot write the rig files in " + dir;
@@ -289,6 +364,8 @@ bool RunDosBox(const std::string& dosbox, const std::string& dir, int timeout, D
 }
 
 void ReadOutcome(const Scenario& s, const std::string& dir, RunOutcome& o) {
+  for (const DriveSetup& d : s.drives)
+    if (d.imageKb) ReadDiskImage(dir, d);
   std::string rig = dir + "/rig/", text;
   ReadWholeFile(rig + "HELPER.TXT", o.helperMessage);
   o.helperFailed = fs::exists(rig + "NOHELPER.TXT");

@@ -214,6 +214,8 @@ TEST(ScenarioReader, ErrorsNameTheLine) {
       {"run X\nexpect video end colour=3\n", "unknown check \"colour\""},
       {"run X\nrun Y\n", "one program"},
       {"run X\ndump 7\n", "a dump label is a word"},
+      {"run X\ndrive C: image 2048\n", "test.scn:2:"},
+      {"run X\ndrive C: image 4096 freesize 3\n", "a drive image takes no other option"},
   };
   for (const BadCase& c : cases) {
     Scenario s;
@@ -262,6 +264,25 @@ TEST(RigFiles, BatchRecordsTheExitCodeAndFinishes) {
   EXPECT_NE(c.find("@mount r \"/tmp/x/rig\"\n"), std::string::npos);
   // DOSBox's own configuration section holds at most 4,096 bytes.
   EXPECT_LT(c.size() - c.find("[autoexec]"), 4096u);
+}
+
+TEST(RigFiles, ADiskImageHoldsTheDrivesFilesAndGivesThemBack) {
+  Scenario s;
+  std::string error, dir;
+  ASSERT_TRUE(Parse("drive C: image 4096\nfile C:\\SUB\\A.TXT \"abc\"\nrun X\n", s, error)) << error;
+  std::string c = ConfigFile(s, "/tmp/x");
+  EXPECT_NE(c.find("@imgmount c \"/tmp/x/drive-c.img\" -t hdd -size 512,63,16,9 -fs fat\n"), std::string::npos) << c;
+  ASSERT_TRUE(MakeRunDir("imagetest", dir, error)) << error;
+  ASSERT_TRUE(LayOut(s, RigTools(), dir, "", error)) << error;
+  EXPECT_EQ(std::filesystem::file_size(dir + "/drive-c.img"), 9u * 16 * 63 * 512);
+  // What the run leaves on the image is what the expectations see.
+  std::filesystem::remove_all(dir + "/drive-c");
+  RunOutcome o;
+  ReadOutcome(s, dir, o);
+  std::string text;
+  EXPECT_TRUE(ReadWholeFile(FindHostFile(dir, "C:\\SUB\\A.TXT"), text));
+  EXPECT_EQ(text, "abc");
+  RemoveTree(dir);
 }
 
 TEST(Cp437, BoxCharactersAndBlanks) {

@@ -489,10 +489,15 @@ bool Statement(Reader& r, const std::string& text) {
         d.floppy = true;
       } else if (t[i].text == "freesize" && i + 1 < t.size()) {
         if (!ParseNumber(r, t[++i].text, 0, 1000000, d.freeSize)) return false;
+      } else if (t[i].text == "image" && i + 1 < t.size()) {
+        // DOSBox takes an image of up to 2,880 KB for a floppy.
+        if (!ParseNumber(r, t[++i].text, 3072, 32000, d.imageKb)) return false;
       } else {
-        return Fail(r, "drive options are floppy and freesize N");
+        return Fail(r, "drive options are floppy, freesize N and image KB");
       }
     }
+    if (d.imageKb && (d.floppy || d.freeSize >= 0))
+      return Fail(r, "a drive image takes no other option");
     s.drives.push_back(d);
     return true;
   }

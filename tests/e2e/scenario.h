@@ -24,6 +24,7 @@ struct DriveSetup {
   char letter;    // 'C'
   bool floppy;    // mounted with -t floppy
   int freeSize;   // -freesize N (MB, or KB for a floppy); -1 for none
+  int imageKb = 0;  // a hard disk image of this size (imgmount -t hdd); 0 for a directory
 };
 
 struct ExeSetup {

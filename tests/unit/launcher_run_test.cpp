@@ -139,6 +139,61 @@ uint16_t BreaksEms(const ModelChildRun&) {
   ModelEmsFailMapAfter(3);
   return 0;
 }
+// Children that damage the stored image and leave a graphics mode.
+void GraphicsMode() {
+  Regs r = NewRegs();
+  r.ax = 0x0012;
+  Interrupt(0x10, r);
+}
+void WriteZeros(uint16_t handle, uint32_t offset, uint16_t count, uint8_t value = 0) {
+  static uint8_t zeros[4096];
+  memset(zeros, value, sizeof zeros);
+  Regs r = NewRegs();
+  r.ax = 0x4200;
+  r.bx = handle;
+  r.cx = (uint16_t)(offset >> 16);
+  r.dx = (uint16_t)offset;
+  Interrupt(0x21, r);
+  r = NewRegs();
+  r.ax = 0x4000;
+  r.bx = handle;
+  r.cx = count;
+  SetDsDx(r, zeros);
+  Interrupt(0x21, r);
+}
+uint16_t OverwritesThroughTheHandle(const ModelChildRun&) {
+  WriteZeros(SwapFileHandle, 70000, 4096);
+  GraphicsMode();
+  return 0;
+}
+uint16_t TruncatesByName(const ModelChildRun&) {
+  Regs r = NewRegs();
+  r.ax = 0x3C00;
+  SetDsDx(r, "C:\\QVSWAP1.$$$");
+  Interrupt(0x21, r);
+  uint16_t handle = r.ax;
+  WriteZeros(handle, 0, 16);
+  r = NewRegs();
+  r.ax = 0x3E00;
+  r.bx = handle;
+  Interrupt(0x21, r);
+  GraphicsMode();
+  return 0;
+}
+uint16_t OverwritesAnEmsPage(const ModelChildRun&) {
+  Regs r = NewRegs();
+  r.ax = 0x4401;
+  r.bx = 2;
+  r.dx = EmsHandle;
+  Interrupt(0x67, r);
+  ModelAddress(EmsFrameSegment, 0x4000)[100] ^= 0x40;
+  r.ax = 0x4401;
+  r.bx = 0xFFFF;  // unmapped: the change goes to the page
+  r.dx = EmsHandle;
+  Interrupt(0x67, r);
+  GraphicsMode();
+  return 0;
+}
 
 TEST_F(SwappedRun, AFailedExecuteStillBringsTheImageBack) {
   for (bool ems : {true, false}) {
@@ -212,6 +267,55 @@ TEST_F(SwappedRun, AnImageThatCannotComeBackEndsTheProgram) {
     EXPECT_EQ(c.ems ? ModelEmsHandlesOpen() == 1 : Exists('C', "QVSWAP1.$$$"), true);
     ModelRefuseResize(0);
   }
+}
+
+TEST_F(SwappedRun, AnImageDamagedWhileTheChildRanIsNeverReturnedInto) {
+  const struct {
+    const char* what;
+    bool ems;
+    ModelChild child;
+  } cases[] = {
+      {"written over through the inherited handle", false, OverwritesThroughTheHandle},
+      {"truncated by its name and written", false, TruncatesByName},
+      {"one bit of an EMS page", true, OverwritesAnEmsPage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    InitSwapper();
+    ASSERT_TRUE(Prepare(c.ems));
+    ModelSetChild(c.child);
+    EXPECT_EQ(ExitCodeOf([this] { Run(); }), 254);
+    // The screen is a text mode again, for the prompt.
+    EXPECT_EQ(ModelVideoMode(), 3);
+  }
+}
+
+TEST_F(SwappedRun, TheChecksSeeEveryByteOfAnOddSizedImage) {
+  // 3 bytes past the last double word: damage there shows too.
+  ModelSetProgramBlockParas(0x2000);
+  FillImage();
+  for (uint32_t offset : {0u, 65535u, 100002u}) {
+    SCOPED_TRACE(offset);
+    ModelExecReset();
+    ASSERT_TRUE(PrepareSwapStore(SwapStartAddress() + 100003, Str("C:\\qvswap1.$$$")));
+    static uint32_t damageAt;
+    damageAt = offset;
+    ModelSetChild([](const ModelChildRun&) -> uint16_t {
+      WriteZeros(SwapFileHandle, damageAt, 1, (uint8_t)(ImageByte(damageAt) ^ 0x55));
+      return 0;
+    });
+    EXPECT_EQ(ExitCodeOf([this] { Run(); }), 254);
+    ReleaseSwapStore();
+    FillImage();
+  }
+  // Undamaged, the same image comes back.
+  ModelExecReset();
+  ASSERT_TRUE(PrepareSwapStore(SwapStartAddress() + 100003, Str("C:\\qvswap1.$$$")));
+  EXPECT_EQ(Run(), ExecOk);
+  EXPECT_EQ(ImageDamage(100003), -1);
+  ReleaseSwapStore();
 }
 
 }  // namespace

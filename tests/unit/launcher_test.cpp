@@ -40,6 +40,11 @@ class Launcher : public LauncherTest {
     ExecuteProgram(Str(name), Str(params), noSwap);
   }
   std::string RanPath() { return ModelChildRuns().empty() ? "(nothing)" : ModelChildRuns().back().path; }
+  // A file on C:; an .EXE file with an EXE header.
+  void PutProgram(const std::string& rel) {
+    bool exe = rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".EXE") == 0;
+    Put('C', rel, exe ? "MZ program" : "program");
+  }
 };
 
 TEST_F(Launcher, NamesAreFoundAsPassedOrAlongPathComBeforeExe) {
@@ -53,7 +58,7 @@ TEST_F(Launcher, NamesAreFoundAsPassedOrAlongPathComBeforeExe) {
       {"exe when no com anywhere", {"BIN\\EDIT.EXE"}, "EDIT", "C:\\BIN\\EDIT.EXE"},
       {"com here before com on the path", {"BIN\\EDIT.COM", "EDIT.COM"}, "EDIT", "C:\\EDIT.COM"},
       {"with extension, as passed", {"TOOLS\\RUN.COM"}, "TOOLS\\RUN.COM", "TOOLS\\RUN.COM"},
-      {"with extension, along the path", {"BIN\\TOOL.BAT"}, "TOOL.BAT", "C:\\BIN\\TOOL.BAT"},
+      {"with extension, along the path", {"BIN\\TOOL.EXE"}, "TOOL.EXE", "C:\\BIN\\TOOL.EXE"},
       {"a data file named as the program", {"EDIT", "BIN\\EDIT.COM"}, "EDIT", "C:\\BIN\\EDIT.COM"},
       {"a directory named as the program", {"RUN.COM\\X", "BIN\\RUN.COM"}, "RUN.COM", "C:\\BIN\\RUN.COM"},
       {"relative steps resolved", {"BIN\\EDIT.COM"}, "BIN\\..\\BIN\\EDIT.COM", "BIN\\..\\BIN\\EDIT.COM"},
@@ -62,7 +67,7 @@ TEST_F(Launcher, NamesAreFoundAsPassedOrAlongPathComBeforeExe) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    for (const std::string& f : c.files) Put('C', f);
+    for (const std::string& f : c.files) PutProgram(f);
     Execute(c.name);
     EXPECT_EQ(ExecResult, ExecOk);
     EXPECT_EQ(RanPath(), c.runs);
@@ -100,13 +105,14 @@ TEST_F(Launcher, TheSwapFileGoesToTheRootOfAFixedDisk) {
     bool floppyA, haveC, fixedC;
     char current;
     const char* dir;
-    const char* swap;
+    std::vector<std::string> swaps;  // the first, then where the swap file is tried when it fails
   } cases[] = {
-      {"current fixed disk C:", false, true, true, 'C', "C:\\BIN", "C:\\qvswap1.$$$"},
-      {"fixed disk D: in a subdirectory", true, true, true, 'D', "D:\\SUB\\DEEP", "D:\\qvswap1.$$$"},
-      {"floppy A:, fixed C:", true, true, true, 'A', "A:\\DOCS", "C:\\qvswap1.$$$"},
-      {"floppy A:, C: not fixed", true, true, false, 'A', "A:\\DOCS", "A:\\qvswap1.$$$"},
-      {"floppy A:, no C:", true, false, false, 'A', "A:\\DOCS", "A:\\qvswap1.$$$"},
+      {"current fixed disk C:", false, true, true, 'C', "C:\\BIN", {"C:\\qvswap1.$$$"}},
+      {"fixed disk D: in a subdirectory", true, true, true, 'D', "D:\\SUB\\DEEP",
+       {"D:\\qvswap1.$$$", "C:\\qvswap1.$$$"}},
+      {"floppy A:, fixed C:", true, true, true, 'A', "A:\\DOCS", {"C:\\qvswap1.$$$", "A:\\qvswap1.$$$"}},
+      {"floppy A:, C: not fixed", true, true, false, 'A', "A:\\DOCS", {"A:\\qvswap1.$$$"}},
+      {"floppy A:, no C:", true, false, false, 'A', "A:\\DOCS", {"A:\\qvswap1.$$$"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,8 +134,7 @@ TEST_F(Launcher, TheSwapFileGoesToTheRootOfAFixedDisk) {
     ModelSetCurrentDrive(c.current);
     ASSERT_TRUE(ModelSetCurrentDir(c.dir));
     Execute("CHILD");
-    ASSERT_EQ(PreparedNames.size(), 1u);
-    EXPECT_EQ(PreparedNames[0], c.swap);
+    EXPECT_EQ(PreparedNames, c.swaps);
     // Drives and directories are as before; the run fell back to the plain execute.
     Regs r = NewRegs();
     r.ax = 0x1900;
@@ -287,6 +292,163 @@ TEST_F(Launcher, ExecResultTellsHowTheRunWent) {
     EXPECT_EQ(ImageDamage(), -1);
     EXPECT_FALSE(Exists('C', "QVSWAP1.$$$"));
     EXPECT_EQ(ModelEmsHandlesOpen(), 0u);
+  }
+}
+
+// Another program's memory block after the program's own, ahead of the
+// free rest: Owner 0 for a block that its program gave back, else the
+// block's own prefix. Its bytes from Offset hold Name and a NUL.
+void AddBlock(const std::string& name, bool owned, uint16_t offset = 0x140) {
+  uint16_t seg = (uint16_t)(PrefixSeg + ModelProgramBlockParas());
+  const uint16_t paras = 0x60;
+  uint8_t* header = ModelAddress(seg, 0);
+  uint8_t* rest = ModelAddress((uint16_t)(seg + paras + 1), 0);
+  memcpy(rest, header, 16);  // the free rest moves up
+  uint16_t left = (uint16_t)(rest[3] | rest[4] << 8);
+  left = (uint16_t)(left - paras - 1);
+  memcpy(rest + 3, &left, 2);
+  uint16_t owner = owned ? (uint16_t)(seg + 1) : 0;
+  header[0] = 'M';
+  memcpy(header + 1, &owner, 2);
+  memcpy(header + 3, &paras, 2);
+  memcpy(ModelAddress((uint16_t)(seg + 1), offset), name.c_str(), name.size() + 1);
+}
+
+TEST_F(Launcher, AFileThatALiveInstanceNamesIsNeverErasedWhateverItsDate) {
+  // Today is 15 March 2026.
+  const struct {
+    const char* what;
+    int year, month, day;
+    bool stale;
+  } dates[] = {
+      {"1980", 1980, 1, 1, true},
+      {"today", 2026, 3, 15, false},
+      {"two days ago", 2026, 3, 13, true},
+      {"last year", 2025, 3, 15, true},
+  };
+  const struct {
+    const char* what;
+    bool named, owned;
+  } holders[] = {
+      {"named by a live instance", true, true},
+      {"named in a block given back", true, false},
+      {"named by no one", false, false},
+  };
+  for (const auto& d : dates)
+    for (const auto& h : holders) {
+      SCOPED_TRACE(std::string(d.what) + ", " + h.what);
+      TearDown();
+      SetUp();
+      Put('C', "CHILD.COM");
+      Put('C', "QVSWAP1.$$$", "another's image");
+      Date('C', "QVSWAP1.$$$", d.year, d.month, d.day);
+      if (h.named) AddBlock("C:\\qvswap1.$$$", h.owned);
+      bool live = h.named && h.owned;
+      EXPECT_EQ(SwapFileIsLive(Str("C:\\qvswap1.$$$")), live);
+      PrepareSwapProc = FakePrepare;
+      Execute("CHILD");
+      bool erased = d.stale && !live;
+      EXPECT_EQ(Exists('C', "QVSWAP1.$$$"), !erased);
+      EXPECT_EQ(PreparedNames.back(), erased ? "C:\\qvswap1.$$$" : "C:\\qvswap2.$$$");
+    }
+  // The date DOSBox gives files on a disk image, 1980-00-00, is stale by date.
+  EXPECT_TRUE(SwapFileIsStale(0));
+}
+
+TEST_F(Launcher, ALiveNameIsFoundOnlyWholeAndInAResidentPart) {
+  const struct {
+    const char* what;
+    std::string stored;
+    uint16_t offset;
+    bool live;
+  } cases[] = {
+      {"whole", "C:\\qvswap1.$$$", 0x140, true},
+      {"at the start of the block", "C:\\qvswap1.$$$", 0, true},
+      {"another drive", "D:\\qvswap1.$$$", 0x140, false},
+      {"a longer name", "C:\\qvswap1.$$$X", 0x140, false},
+      {"past the resident part's reach", "C:\\qvswap1.$$$", ResidentScanBytes, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    AddBlock(c.stored, true, c.offset);
+    EXPECT_EQ(SwapFileIsLive(Str("C:\\qvswap1.$$$")), c.live);
+  }
+  // A damaged chain ends the walk.
+  ModelAddress(ModelFirstBlockSeg, 0)[0] = 0;
+  EXPECT_FALSE(SwapFileIsLive(Str("C:\\qvswap1.$$$")));
+}
+
+bool SeenLive;
+uint16_t LooksForItsParentsFile(const ModelChildRun&) {
+  SeenLive = SwapFileIsLive(Str("C:\\qvswap1.$$$"));
+  return 0;
+}
+
+TEST_F(Launcher, ASwappedRunNamesItsSwapFileWhileTheChildRuns) {
+  Put('C', "CHILD.COM");
+  for (bool ems : {false, true}) {
+    SCOPED_TRACE(ems ? "EMS" : "file");
+    ModelExecReset();
+    ModelSetEms(ModelEmsConfig{ems});
+    ModelSetChild(LooksForItsParentsFile);
+    SeenLive = !ems;
+    Execute("CHILD");
+    EXPECT_EQ(ExecResult, ExecOk);
+    ASSERT_EQ(ModelChildRuns().size(), 1u);
+    EXPECT_EQ(SeenLive, !ems);
+    EXPECT_FALSE(SwapFileIsLive(Str("C:\\qvswap1.$$$")));
+  }
+}
+
+TEST_F(Launcher, OnlyProgramFilesRunAndABatchFileRunsThroughTheShell) {
+  const struct {
+    const char* what;
+    const char* file;
+    const char* content;
+    const char* comspec;
+    uint16_t result;
+    const char* runs;
+    const char* tail;
+  } cases[] = {
+      {"a text file", "README.TXT", "Read me", "", 11, "", ""},
+      {"a .COM file, whatever it holds", "TOOL.COM", "MZ or not", "", ExecOk, "TOOL.COM", "a b"},
+      {"an .EXE with its header", "TOOL.EXE", "MZ\x90", "", ExecOk, "TOOL.EXE", "a b"},
+      {"an .EXE with the header the other way", "TOOL.EXE", "ZM\x90", "", ExecOk, "TOOL.EXE", "a b"},
+      {"an .EXE without a header", "TOOL.EXE", "text", "", 11, "", ""},
+      {"an empty .EXE", "TOOL.EXE", "", "", 11, "", ""},
+      {"a batch file", "TOOL.BAT", "@echo off", "C:\\DOS\\COMMAND.COM", ExecOk, "C:\\DOS\\COMMAND.COM",
+       "/C TOOL.BAT a b"},
+      {"a batch file without COMSPEC", "TOOL.BAT", "@echo off", "", 11, "", ""},
+      {"a batch file, COMSPEC no program", "TOOL.BAT", "@echo off", "C:\\DOS\\SHELL.TXT", 11, "", ""},
+      {"a batch file, COMSPEC missing", "TOOL.BAT", "@echo off", "C:\\DOS\\NONE.COM", ExecNotFound, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::vector<std::string> env = {"PATH=C:\\BIN"};
+    if (*c.comspec) env.push_back(std::string("COMSPEC=") + c.comspec);
+    ModelSetProgram("C:\\VIEWER.EXE", "", env);
+    Put('C', c.file, c.content);
+    Put('C', "DOS\\COMMAND.COM");
+    Put('C', "DOS\\SHELL.TXT");
+    PrepareSwapProc = FakePrepare;
+    Execute(c.file, "a b");
+    EXPECT_EQ(ExecResult, c.result);
+    if (*c.runs) {
+      ASSERT_EQ(ModelChildRuns().size(), 1u);
+      EXPECT_EQ(ModelChildRuns()[0].path, c.runs);
+      EXPECT_EQ(ModelChildRuns()[0].tail, c.tail);
+    } else {
+      EXPECT_TRUE(ModelChildRuns().empty());
+      // What is no program never reaches the swap store or DOS.
+      if (c.result == 11) {
+        EXPECT_TRUE(PreparedNames.empty());
+        EXPECT_EQ(ModelCallCount(0x21, 0x4B), 0u);
+      }
+    }
   }
 }
 

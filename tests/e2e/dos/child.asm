@@ -10,10 +10,16 @@
 ;                   whether it got at least nnnnn paragraphs
 ;                   SWAP=C:, SWAP=A: or SWAP=none, with the option /S:
 ;                   where a swap file QVSWAP1.$$$ is while it runs
+;                   SWAPS=[...]  with the option /L: the digits n of the
+;                   swap files C:\QVSWAPn.$$$ there while it runs
 ;
 ; Options, anywhere in the command tail or in a file CHILD.OPT of the
 ; current directory (for programs whose command line is fixed, such as a
-; manuscript's links): /M and /S above, /G leaves graphics mode 12h set,
+; manuscript's links): /M, /S and /L above, /G leaves graphics mode 12h set,
+; /Z opens C:\QVSWAP1.$$$ by its name, cuts it to nothing and writes 4 KB of
+; zeros into it,
+; /H writes 4 KB of zeros from the start of every file it inherited open
+; (handles 5 to 19), so that a swapped-out parent's image is damaged;
 ; /T stays resident (INT 21h 31h), so that the memory above its parent
 ; stays taken. It ends with exit code 7, which its parent does not examine.
 
@@ -50,8 +56,10 @@ start:
         call    copyz
         call    minimum
         call    swapfile
+        call    swaplist
         mov     dx, fname
         call    writefile
+        call    damage
         mov     al, 'g'
         call    findoption
         jc      .resident
@@ -198,6 +206,84 @@ swapfile:
         int     21h
         ret
 
+; SWAPS=[...] at DI for an option /L.
+swaplist:
+        mov     al, 'l'
+        call    findoption
+        jc      .done
+        mov     si, swapstext
+        call    copyz
+        push    di
+        mov     ah, 1Ah
+        mov     dx, dta
+        int     21h
+        pop     di
+        mov     byte [swapname], 'C'
+        mov     byte [swapname + 9], '1'
+.next:
+        push    di
+        call    swapfile.look
+        pop     di
+        jc      .absent
+        mov     al, [swapname + 9]
+        stosb
+.absent:
+        inc     byte [swapname + 9]
+        cmp     byte [swapname + 9], '9'
+        jbe     .next
+        mov     byte [swapname + 9], '1'
+        mov     si, endtext
+        call    copyz
+.done:
+        ret
+
+; The options /Z and /H: zeros over the swap file, by name or through the
+; inherited handles.
+damage:
+        mov     di, buffer
+        mov     cx, 4096
+        xor     al, al
+        rep stosb
+        mov     al, 'z'
+        call    findoption
+        jc      .handles
+        mov     byte [swapname], 'C'
+        mov     ax, 3D02h
+        mov     dx, swapname
+        int     21h
+        jc      .handles
+        mov     bx, ax
+        mov     ah, 40h                 ; nothing written: cut at the start
+        xor     cx, cx
+        int     21h
+        call    .zeros
+        mov     ah, 3Eh
+        int     21h
+.handles:
+        mov     al, 'h'
+        call    findoption
+        jc      .done
+        mov     bx, 5
+.handle:
+        mov     ax, 4200h
+        xor     cx, cx
+        xor     dx, dx
+        int     21h
+        jc      .skip
+        call    .zeros
+.skip:
+        inc     bx
+        cmp     bx, 19
+        jbe     .handle
+.done:
+        ret
+.zeros:
+        mov     ah, 40h
+        mov     cx, 4096
+        mov     dx, buffer
+        int     21h
+        ret
+
 ; Copies the zero-terminated text at SI to DI.
 copyz:
         lodsb
@@ -233,6 +319,7 @@ tailtext:       db      'TAIL=[', 0
 fcbtext:        db      ']', 13, 10, 'FCB1=[', 0
 endtext:        db      ']', 13, 10, 0
 swaptext:       db      'SWAP=', 0
+swapstext:      db      'SWAPS=[', 0
 swapname:       db      'C:\QVSWAP1.$$$', 0
 nonetext:       db      'none', 13, 10, 0
 colontext:      db      ':', 13, 10, 0
