@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t* page = ModelAddress(ModelScreenSegment(), 0);
   const unsigned pageBytes = ModelRows() * 160u;
   std::memset(page + pageBytes, 0xA5, 4096);
-  ModelPushKey(0x011B);
+  ModelPushKey(KeyWordOf(ScanEsc, KeyEsc));
   ShowHelp();
   for (unsigned i = 0; i < 4096; i++) FUZZ_CHECK(page[pageBytes + i] == 0xA5);
   FUZZ_CHECK(ModelKeysLeft() == 0);

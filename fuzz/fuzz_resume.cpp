@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static const uint16_t Answers[3] = {'y', 'N', 0x011B};
+  static const uint16_t Answers[3] = {'y', 'N', KeyWordOf(ScanEsc, KeyEsc)};
   FuzzStartViewer(25);
   FuzzWriteFile("VEXLO1.!!!", data + 1, size - 1);
   ModelPushKey(Answers[data[0] % 3]);

@@ -1,29 +1,43 @@
-// The terminal front end. The screen is drawn kilo-style: the model's
-// video memory is compared with what the terminal shows, and only the
-// difference is sent, in one write. Keys are decoded from the terminal's
-// escape sequences into BIOS key words (scan code << 8 | character).
+// The terminal front end. The terminal is driven through its own
+// description (terminfo): the alternate screen, cursor moves, shapes and
+// visibility, colours (the VGA palette exactly where the terminal takes
+// direct colour, else the nearest of its 256, 16 or 8 colours) and the code
+// page 437 glyphs (in the locale's character set, else the terminal's line
+// drawing set, else plain ASCII). The screen is drawn kilo-style: the
+// model's video memory is compared with what the terminal shows, and only
+// the difference is sent, in one write. The model's screen needs 80
+// columns and its rows; a smaller terminal shows a notice of the size
+// until it is large enough again.
 #include "host/Terminal.h"
 
+#include <ctype.h>
+#include <errno.h>
+#include <locale.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <ctype.h>
 #include <string.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <string>
+#include <vector>
 
-#include "host/Cp437.h"
+#include "charset/Cp437.h"
+#include "host/TerminalKeys.h"
 #include "machine/host/model_exec.h"
 #include "runtime/system.h"
 
-namespace {
+// Last: its capability macros would rename words of the headers above.
+#include <term.h>
 
+namespace {
 
 // The VGA text palette.
 const uint8_t Palette[16][3] = {{0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
@@ -31,26 +45,117 @@ const uint8_t Palette[16][3] = {{0, 0, 0},       {0, 0, 170},     {0, 170, 0},  
                                 {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
                                 {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
 
-bool Active;
+const int ScreenColumns = 80;
+const int MaxRows = 50;
+const int EscapeWaitMillis = 30;  // for the rest of a sequence after ESC
+
+enum class ColourDepth { Direct, Of256, Of16, Of8, None };
+
+// How a code page 437 byte goes out: its text, in the line drawing set or not.
+struct Glyph {
+  std::string text;
+  bool lineDrawing;
+};
+
+// Where the program's screen is: on the alternate screen as the viewer's,
+// or, after a child program, still on the normal screen below its output.
+enum Showing : int { NotShown, ViewerScreen, AfterChild };
+
+volatile sig_atomic_t Shown = NotShown;
+volatile sig_atomic_t Resized;
 bool InputIsTerminal;
 bool InputEnded;
 termios SavedTermios;
-// What the terminal shows: character and attribute per cell; 0xFFFF = unknown.
-uint16_t Shown[50 * 80];
-int ShownRows;
+// The sequences that give the terminal back, ready for a signal handler.
+std::string GiveBackViewer, GiveBackAfterChild;
+
+ColourDepth Depth;
+uint8_t Nearest256[16];
+Glyph Glyphs[256];
+int TerminalColumns = ScreenColumns, TerminalRows = 25;
+
+// What the terminal shows: attribute << 8 | character per cell; 0xFFFF = unknown.
+uint16_t Cells[MaxRows * ScreenColumns];
+int CellRows;
+bool InLineDrawing;
+int CursorShapeShown = -1, CursorVisibleShown = -1;
+// The model's screen when a child program ended.
+uint16_t ChildEndCells[MaxRows * ScreenColumns];
 std::string Out;
+std::string Pending;
+
+const char* Cap(const char* name) {
+  const char* s = tigetstr(name);
+  return s && s != (const char*)-1 ? s : "";
+}
 
 void Append(const char* s) { Out += s; }
 
-
-void Flush() {
+void WriteAll(const char* data, size_t size) {
   size_t done = 0;
-  while (done < Out.size()) {
-    ssize_t n = write(STDOUT_FILENO, Out.data() + done, Out.size() - done);
+  while (done < size) {
+    ssize_t n = write(STDOUT_FILENO, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += (size_t)n;
   }
+}
+
+void Flush() {
+  WriteAll(Out.data(), Out.size());
   Out.clear();
+}
+
+void MoveTo(int column, int row) { Append(tiparm(Cap("cup"), row - 1, column - 1)); }
+
+// The model's cell, as the screen compares it.
+uint16_t ModelCell(int column, int row) { return (uint16_t)(ModelAttr(column, row) << 8 | ModelChar(column, row)); }
+
+void EndLineDrawing() {
+  if (InLineDrawing) Append(Cap("rmacs"));
+  InLineDrawing = false;
+}
+
+// --- colours ---------------------------------------------------------------
+
+int Distance(const uint8_t a[3], int r, int g, int b) {
+  return (a[0] - r) * (a[0] - r) + (a[1] - g) * (a[1] - g) + (a[2] - b) * (a[2] - b);
+}
+
+// The nearest of the 240 fixed colours of a 256-colour terminal (its
+// first 16 are the terminal's own choice).
+uint8_t NearestOf256(const uint8_t rgb[3]) {
+  static const int Levels[6] = {0, 95, 135, 175, 215, 255};
+  int best = 16, bestDistance = 1 << 30;
+  for (int i = 16; i < 256; i++) {
+    int r, g, b;
+    if (i < 232) {
+      r = Levels[(i - 16) / 36], g = Levels[(i - 16) / 6 % 6], b = Levels[(i - 16) % 6];
+    } else {
+      r = g = b = 8 + 10 * (i - 232);
+    }
+    int d = Distance(rgb, r, g, b);
+    if (d < bestDistance) best = i, bestDistance = d;
+  }
+  return (uint8_t)best;
+}
+
+// The ANSI colour of a VGA colour: the same colour, with red and blue
+// swapped in the number.
+int Ansi(int vga) { return (vga & 0x0A) | (vga & 1) << 2 | (vga & 4) >> 2; }
+
+void SetUpColours() {
+  const char* colourTerm = getenv("COLORTERM");
+  bool direct = (colourTerm && (strcmp(colourTerm, "truecolor") == 0 || strcmp(colourTerm, "24bit") == 0)) ||
+                tigetflag("RGB") > 0 || tigetflag("Tc") > 0;
+  int colours = tigetnum("colors");
+  bool settable = Cap("setaf")[0] && Cap("setab")[0];
+  if (direct) Depth = ColourDepth::Direct;
+  else if (settable && colours >= 256) Depth = ColourDepth::Of256;
+  else if (settable && colours >= 16) Depth = ColourDepth::Of16;
+  else if (settable && colours >= 8) Depth = ColourDepth::Of8;
+  else Depth = ColourDepth::None;
+  for (int i = 0; i < 16; i++) Nearest256[i] = NearestOf256(Palette[i]);
 }
 
 void AppendAttr(uint8_t attr) {
@@ -60,153 +165,317 @@ void AppendAttr(uint8_t attr) {
     blink = (back & 8) != 0;
     back &= 7;
   }
-  char buf[80];
-  snprintf(buf, sizeof buf, "\x1b[0;%s38;2;%d;%d;%d;48;2;%d;%d;%dm", blink ? "5;" : "", Palette[fore][0],
-           Palette[fore][1], Palette[fore][2], Palette[back][0], Palette[back][1], Palette[back][2]);
-  Append(buf);
+  EndLineDrawing();
+  Append(Cap("sgr0"));
+  if (blink) Append(Cap("blink"));
+  char buf[64];
+  switch (Depth) {
+    case ColourDepth::Direct:
+      snprintf(buf, sizeof buf, "\x1b[38;2;%d;%d;%dm\x1b[48;2;%d;%d;%dm", Palette[fore][0], Palette[fore][1],
+               Palette[fore][2], Palette[back][0], Palette[back][1], Palette[back][2]);
+      Append(buf);
+      break;
+    case ColourDepth::Of256:
+      Append(tiparm(Cap("setaf"), Nearest256[fore]));
+      Append(tiparm(Cap("setab"), Nearest256[back]));
+      break;
+    case ColourDepth::Of16:
+      Append(tiparm(Cap("setaf"), Ansi(fore)));
+      Append(tiparm(Cap("setab"), Ansi(back)));
+      break;
+    case ColourDepth::Of8:
+      if (fore & 8) Append(Cap("bold"));
+      Append(tiparm(Cap("setaf"), Ansi(fore) & 7));
+      Append(tiparm(Cap("setab"), Ansi(back) & 7));
+      break;
+    case ColourDepth::None: {
+      auto light = [](int c) { return Palette[c][0] + Palette[c][1] + Palette[c][2]; };
+      if (fore & 8) Append(Cap("bold"));
+      if (light(back) > light(fore)) Append(Cap("rev"));
+      break;
+    }
+  }
 }
 
-void Draw() {
-  if (!Active) return;
-  int rows = ModelRows();
-  if (rows > 50) rows = 50;
-  if (rows != ShownRows) {
-    for (uint16_t& c : Shown) c = 0xFFFF;
-    Append("\x1b[0m\x1b[2J");
-    ShownRows = rows;
-  }
-  int lastAttr = -1, atRow = -1, atCol = -1;
-  for (int row = 1; row <= rows; row++)
-    for (int col = 1; col <= 80; col++) {
-      uint8_t ch = ModelChar(col, row), attr = ModelAttr(col, row);
-      uint16_t cell = (uint16_t)(attr << 8 | ch);
-      uint16_t& shown = Shown[(row - 1) * 80 + col - 1];
-      if (shown == cell) continue;
-      shown = cell;
-      if (row != atRow || col != atCol) {
-        char buf[24];
-        snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, col);
-        Append(buf);
-      }
-      if (attr != lastAttr) AppendAttr(attr);
-      lastAttr = attr;
-      AppendUtf8(Out, Cp437Glyph(ch));
-      atRow = row;
-      atCol = col + 1;
+// --- glyphs ----------------------------------------------------------------
+
+// The glyphs that the VT100 line drawing set has: the Unicode character,
+// the set's letter for it, and a plain ASCII stand-in.
+struct LineGlyph {
+  uint16_t ch;
+  char letter, plain;
+};
+const LineGlyph LineGlyphs[] = {
+    {0x2500, 'q', '-'}, {0x2550, 'q', '='}, {0x2502, 'x', '|'}, {0x2551, 'x', '|'}, {0x250C, 'l', '+'},
+    {0x2554, 'l', '+'}, {0x2552, 'l', '+'}, {0x2553, 'l', '+'}, {0x2510, 'k', '+'}, {0x2557, 'k', '+'},
+    {0x2555, 'k', '+'}, {0x2556, 'k', '+'}, {0x2514, 'm', '+'}, {0x255A, 'm', '+'}, {0x2558, 'm', '+'},
+    {0x2559, 'm', '+'}, {0x2518, 'j', '+'}, {0x255D, 'j', '+'}, {0x255B, 'j', '+'}, {0x255C, 'j', '+'},
+    {0x251C, 't', '+'}, {0x2560, 't', '+'}, {0x255E, 't', '+'}, {0x255F, 't', '+'}, {0x2524, 'u', '+'},
+    {0x2563, 'u', '+'}, {0x2561, 'u', '+'}, {0x2562, 'u', '+'}, {0x252C, 'w', '+'}, {0x2566, 'w', '+'},
+    {0x2564, 'w', '+'}, {0x2565, 'w', '+'}, {0x2534, 'v', '+'}, {0x2569, 'v', '+'}, {0x2567, 'v', '+'},
+    {0x2568, 'v', '+'}, {0x253C, 'n', '+'}, {0x256C, 'n', '+'}, {0x256A, 'n', '+'}, {0x256B, 'n', '+'},
+    {0x2591, 'a', '#'}, {0x2592, 'a', '#'}, {0x2593, 'a', '#'}, {0x2588, '0', '#'}, {0x25A0, '0', '#'},
+    {0x2584, '0', '#'}, {0x2580, '0', '#'}, {0x258C, '0', '#'}, {0x2590, '0', '#'}, {0x00B0, 'f', 'o'},
+    {0x00B1, 'g', '#'}, {0x00B7, '~', '.'}, {0x2219, '~', '.'}, {0x2022, '~', '*'}, {0x2264, 'y', '<'},
+    {0x2265, 'z', '>'}, {0x03C0, '{', '*'}, {0x00A3, '}', 'L'}, {0x2666, '`', '*'}, {0x2192, '+', '>'},
+    {0x2190, ',', '<'}, {0x2191, '-', '^'}, {0x2193, '.', 'v'},
+};
+
+void SetUpGlyphs() {
+  std::string pairs = Cap("acsc");
+  bool lineDrawing = Cap("smacs")[0] && Cap("rmacs")[0];
+  for (int b = 0; b < 256; b++) {
+    uint32_t ch = Cp437Glyph((uint8_t)b);
+    Glyph& g = Glyphs[b];
+    g = Glyph{std::string(1, '?'), false};
+    char buf[16];
+    mbstate_t state = {};
+    size_t n = wcrtomb(buf, (wchar_t)ch, &state);
+    if (n != (size_t)-1) {
+      g.text.assign(buf, n);
+      continue;
     }
-  int col, row;
-  ModelCursor(col, row);
-  char buf[48];
-  uint8_t start = (uint8_t)(ModelCursorShape() >> 8);
-  snprintf(buf, sizeof buf, "\x1b[%d;%dH\x1b[%d q%s", row, col, (start & 0x1F) < 4 ? 2 : 4,
-           ModelCursorVisible() ? "\x1b[?25h" : "\x1b[?25l");
-  Append(buf);
+    for (const LineGlyph& line : LineGlyphs) {
+      if (line.ch != ch) continue;
+      g.text = std::string(1, line.plain);
+      for (size_t i = 0; lineDrawing && i + 1 < pairs.size(); i += 2)
+        if (pairs[i] == line.letter) {
+          g = Glyph{std::string(1, pairs[i + 1]), true};
+          break;
+        }
+    }
+  }
+}
+
+void AppendGlyph(uint8_t byte) {
+  const Glyph& g = Glyphs[byte];
+  if (g.lineDrawing != InLineDrawing) {
+    Append(Cap(g.lineDrawing ? "smacs" : "rmacs"));
+    InLineDrawing = g.lineDrawing;
+  }
+  Out += g.text;
+}
+
+// --- the screen --------------------------------------------------------------
+
+void ReadSize() {
+  winsize ws = {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    TerminalColumns = ws.ws_col;
+    TerminalRows = ws.ws_row;
+  } else if (tigetnum("cols") > 0 && tigetnum("lines") > 0) {
+    TerminalColumns = tigetnum("cols");
+    TerminalRows = tigetnum("lines");
+  }
+}
+
+// The next draw writes every cell on a cleared screen.
+void ForgetScreen() {
+  for (uint16_t& c : Cells) c = 0xFFFF;
+  CursorShapeShown = CursorVisibleShown = -1;
+  EndLineDrawing();
+  Append(Cap("sgr0"));
+  Append(Cap("clear"));
+}
+
+void EnterViewerScreen() {
+  Append(Cap("smcup"));
+  Append(Cap("smkx"));
+  Append(Cap("enacs"));
+  Shown = ViewerScreen;
+  ForgetScreen();
+}
+
+// The terminal in raw mode: every key byte as typed, no echo, no signals
+// from keys, output as sent.
+void RawKeys() {
+  if (!InputIsTerminal) return;
+  termios raw = SavedTermios;
+  raw.c_iflag &= ~(unsigned)(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  raw.c_oflag &= ~(unsigned)OPOST;
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~(unsigned)(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+}
+
+// Gives the terminal back as it was; safe in a signal handler.
+void GiveBack() {
+  int shown = Shown;
+  if (shown == NotShown) return;
+  Shown = NotShown;
+  const std::string& bye = shown == ViewerScreen ? GiveBackViewer : GiveBackAfterChild;
+  WriteAll(bye.data(), bye.size());
+  if (InputIsTerminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedTermios);
+}
+
+void PrepareGiveBack() {
+  std::string common = std::string(Cap("rmacs")) + Cap("sgr0") + Cap("cnorm") + Cap("Se") + Cap("rmkx");
+  GiveBackViewer = std::string(Cap("sgr0")) + Cap("clear") + common + Cap("rmcup");
+  GiveBackAfterChild = common;
+}
+
+// A row of the model's screen as plain text, without the blanks at its end.
+void AppendRowText(int row) {
+  int last = ScreenColumns;
+  while (last > 0 && (ModelChar(last, row) == ' ' || ModelChar(last, row) == 0)) last--;
+  for (int column = 1; column <= last; column++) AppendGlyph(ModelChar(column, row));
+  EndLineDrawing();
+  Append("\r\n");
+}
+
+// What the program has left on the model's screen, written as lines onto
+// the terminal's normal screen: the rows down to the last that holds text.
+void WriteModelText() {
+  int rows = ModelRows() > MaxRows ? MaxRows : ModelRows();
+  int last = 0;
+  for (int row = 1; row <= rows; row++)
+    for (int column = 1; column <= ScreenColumns; column++)
+      if (ModelChar(column, row) != ' ' && ModelChar(column, row) != 0) last = row;
+  for (int row = 1; row <= last; row++) AppendRowText(row);
   Flush();
 }
 
-// Scan codes of the letters A..Z, for Alt and Ctrl combinations.
-const uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-                                0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
-uint16_t Extended(uint8_t scan) { return (uint16_t)(scan << 8); }
-
-// Decodes one key from the bytes at the front of In; returns the bytes used
-// (0 when the sequence is still incomplete).
-size_t DecodeKey(const std::string& in, uint16_t& key) {
-  uint8_t c = (uint8_t)in[0];
-  if (c != 0x1B) {
-    if (c == 0x7F || c == 0x08) key = 0x0E08;
-    else if (c == 0x0D || c == 0x0A) key = 0x1C0D;
-    else if (c == 0x09) key = 0x0F09;
-    else if (c >= 1 && c <= 26) key = (uint16_t)(LetterScan[c - 1] << 8 | c);
-    else key = c;
-    return 1;
-  }
-  if (in.size() == 1) {
-    key = 0x011B;
-    return 1;
-  }
-  uint8_t d = (uint8_t)in[1];
-  if (d != '[' && d != 'O') {
-    if (d >= 'a' && d <= 'z') key = Extended(LetterScan[d - 'a']);
-    else if (d >= 'A' && d <= 'Z') key = Extended(LetterScan[d - 'A']);
-    else key = 0x011B;
-    return d == 0x1B ? 1 : 2;
-  }
-  size_t i = 2;
-  while (i < in.size() && ((in[i] >= '0' && in[i] <= '9') || in[i] == ';')) i++;
-  if (i >= in.size()) return 0;
-  char final = in[i];
-  int n = atoi(in.c_str() + 2);
-  key = 0;
-  switch (final) {
-    case 'A': key = Extended(0x48); break;
-    case 'B': key = Extended(0x50); break;
-    case 'C': key = Extended(0x4D); break;
-    case 'D': key = Extended(0x4B); break;
-    case 'H': key = Extended(0x47); break;
-    case 'F': key = Extended(0x4F); break;
-    case 'Z': key = Extended(0x0F); break;
-    case 'P': key = Extended(0x3B); break;
-    case 'Q': key = Extended(0x3C); break;
-    case 'R': key = Extended(0x3D); break;
-    case 'S': key = Extended(0x3E); break;
-    case '~':
-      switch (n) {
-        case 1: case 7: key = Extended(0x47); break;
-        case 2: key = Extended(0x52); break;
-        case 3: key = Extended(0x53); break;
-        case 4: case 8: key = Extended(0x4F); break;
-        case 5: key = Extended(0x49); break;
-        case 6: key = Extended(0x51); break;
-        case 11: key = Extended(0x3B); break;
-        case 12: key = Extended(0x3C); break;
-        case 13: key = Extended(0x3D); break;
-        case 14: key = Extended(0x3E); break;
-        case 15: key = Extended(0x3F); break;
-        case 17: key = Extended(0x40); break;
-        case 18: key = Extended(0x41); break;
-        case 19: key = Extended(0x42); break;
-        case 20: key = Extended(0x43); break;
-        case 21: key = Extended(0x44); break;
-        default: break;
+// Waits, with a notice of the size, until the terminal has room for
+// Rows rows of 80 columns. Keys typed meanwhile are dropped. False when
+// the input ended.
+bool WaitForRoom(int rows) {
+  while (TerminalColumns < ScreenColumns || TerminalRows < rows) {
+    char has[48], needs[48];
+    snprintf(has, sizeof has, "The terminal has %d x %d characters;", TerminalColumns, TerminalRows);
+    snprintf(needs, sizeof needs, "Vexlo needs %d x %d.", ScreenColumns, rows);
+    const std::string notice[3] = {has, needs, "Please make the window larger."};
+    Append(Cap("sgr0"));
+    Append(Cap("clear"));
+    Append(Cap("civis"));
+    int top = TerminalRows > 3 ? (TerminalRows - 3) / 2 + 1 : 1;
+    for (int i = 0; i < 3 && top + i <= TerminalRows; i++) {
+      std::string text = notice[i].substr(0, (size_t)TerminalColumns);
+      MoveTo((TerminalColumns - (int)text.size()) / 2 + 1, top + i);
+      Out += text;
+    }
+    Flush();
+    CursorVisibleShown = -1;
+    while (!Resized) {
+      pollfd p = {STDIN_FILENO, POLLIN, 0};
+      if (poll(&p, 1, -1) <= 0) continue;
+      char buf[256];
+      ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+      if (n == 0) {
+        InputEnded = true;
+        return false;
       }
-      break;
-    default: break;
+    }
+    Resized = 0;
+    ReadSize();
   }
-  return i + 1;
+  ForgetScreen();
+  return true;
 }
 
-std::string Pending;
+void DrawViewerScreen() {
+  if (Resized) {
+    Resized = 0;
+    ReadSize();
+    ForgetScreen();
+  }
+  int rows = ModelRows() > MaxRows ? MaxRows : ModelRows();
+  if (rows != CellRows) {
+    ForgetScreen();
+    CellRows = rows;
+  }
+  if ((TerminalColumns < ScreenColumns || TerminalRows < rows) && !WaitForRoom(rows)) return;
+  int lastAttr = -1, atRow = -1, atColumn = -1;
+  for (int row = 1; row <= rows; row++)
+    for (int column = 1; column <= ScreenColumns; column++) {
+      uint16_t cell = ModelCell(column, row);
+      uint16_t& shown = Cells[(row - 1) * ScreenColumns + column - 1];
+      if (shown == cell) continue;
+      shown = cell;
+      if (row != atRow || column != atColumn) MoveTo(column, row);
+      uint8_t attr = (uint8_t)(cell >> 8);
+      if (attr != lastAttr) AppendAttr(attr);
+      lastAttr = attr;
+      AppendGlyph((uint8_t)cell);
+      atRow = row;
+      atColumn = column + 1;
+    }
+  EndLineDrawing();
+  int column, row;
+  ModelCursor(column, row);
+  MoveTo(column, row);
+  // A cursor that starts in the upper half of the cell is a block, else an
+  // underline (DECSCUSR shapes 2 and 4).
+  int shape = (ModelCursorShape() >> 8 & 0x1F) < 4 ? 2 : 4;
+  if (shape != CursorShapeShown && Cap("Ss")[0]) Append(tiparm(Cap("Ss"), shape));
+  CursorShapeShown = shape;
+  int visible = ModelCursorVisible() ? 1 : 0;
+  if (visible != CursorVisibleShown) Append(Cap(visible ? "cnorm" : "civis"));
+  CursorVisibleShown = visible;
+  Flush();
+}
 
-void ReadInput(int millis) {
+// After a child program the screen stays on the normal screen, below the
+// child's output, while the model adds only text on rows that were blank
+// when the child ended (a message such as "Press any key"): those rows are
+// written as lines. Any other change, or the next key, brings the viewer's
+// screen back.
+void DrawAfterChild() {
+  int rows = ModelRows() > MaxRows ? MaxRows : ModelRows();
+  for (int row = 1; row <= rows; row++) {
+    bool changed = false, wasBlank = true;
+    for (int column = 1; column <= ScreenColumns; column++) {
+      uint16_t then = ChildEndCells[(row - 1) * ScreenColumns + column - 1];
+      changed |= then != ModelCell(column, row);
+      wasBlank &= (then & 0xFF) == ' ' || (then & 0xFF) == 0;
+    }
+    if (!changed) continue;
+    if (!wasBlank) {
+      EnterViewerScreen();
+      DrawViewerScreen();
+      return;
+    }
+    AppendRowText(row);
+    for (int column = 1; column <= ScreenColumns; column++)
+      ChildEndCells[(row - 1) * ScreenColumns + column - 1] = ModelCell(column, row);
+  }
+  Flush();
+}
+
+void Draw() {
+  if (Shown == ViewerScreen) DrawViewerScreen();
+  else if (Shown == AfterChild) DrawAfterChild();
+}
+
+// --- keys ------------------------------------------------------------------
+
+// Reads what the terminal has sent within Millis; false when nothing came.
+bool ReadMore(int millis) {
   pollfd p = {STDIN_FILENO, POLLIN, 0};
-  if (InputEnded) throw ModelKeysExhausted{};
-  if (poll(&p, 1, millis) <= 0) return;
+  if (poll(&p, 1, millis) <= 0) return false;
   char buf[256];
   ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-  if (n <= 0) {
-    InputEnded = true;
-    return;
-  }
+  if (n == 0) InputEnded = true;
+  if (n <= 0) return false;
   Pending.append(buf, (size_t)n);
-  // An escape sequence arrives in one read; give a split one a moment.
-  if (!Pending.empty() && Pending.back() == 0x1B && InputIsTerminal) {
-    if (poll(&p, 1, 30) > 0 && (n = read(STDIN_FILENO, buf, sizeof buf)) > 0) Pending.append(buf, (size_t)n);
-  }
+  return true;
+}
+
+void ReadInput(int millis) {
+  if (InputEnded) throw ModelKeysExhausted{};
+  if (!ReadMore(millis)) return;
   while (!Pending.empty()) {
     uint16_t key;
-    size_t used = DecodeKey(Pending, key);
+    size_t used = DecodeTerminalKey(Pending, false, key);
     if (used == 0) {
-      if (poll(&p, 1, 30) > 0 && (n = read(STDIN_FILENO, buf, sizeof buf)) > 0) {
-        Pending.append(buf, (size_t)n);
-        continue;
-      }
-      used = Pending.size();
-      key = 0;
+      if (ReadMore(EscapeWaitMillis)) continue;
+      used = DecodeTerminalKey(Pending, true, key);
     }
     Pending.erase(0, used);
-    if (key) ModelPushKey(key, ModelMillis());
+    if (!key) continue;
+    ModelPushKey(key, ModelMillis());
+    if (Shown == AfterChild) EnterViewerScreen();
   }
 }
 
@@ -221,19 +490,108 @@ void Delay(uint32_t micros) {
   nanosleep(&t, nullptr);
 }
 
-void Restore() {
-  if (!Active) return;
-  Active = false;
-  const char* bye = "\x1b[0m\x1b[2J\x1b[H\x1b[0 q\x1b[?25h\x1b[?1049l";
-  if (write(STDOUT_FILENO, bye, strlen(bye)) < 0) {
-  }
-  if (InputIsTerminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedTermios);
-}
+// --- signals, children, the run ----------------------------------------------
 
 void OnSignal(int sig) {
-  Restore();
+  GiveBack();
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+void OnResize(int) { Resized = 1; }
+
+// A program that a link of the text runs: the host file that its DOS path
+// names, when that file is a host program. It runs on the terminal's
+// normal screen, below what the model's screen showed ("Executing ...");
+// the viewer's screen comes back afterwards (DrawAfterChild). Anything
+// else cannot be executed here (DOS error 11, invalid format).
+uint16_t RunHostChild(const ModelChildRun& run) {
+  std::string host = ModelHostPath(run.path);
+  if (host.empty() || access(host.c_str(), X_OK) != 0) return 11;
+  std::vector<std::string> words = {host};
+  std::string word;
+  for (char c : run.tail + " ") {
+    if (c != ' ' && c != '\t') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  std::vector<char*> args;
+  for (std::string& w : words) args.push_back(w.data());
+  args.push_back(nullptr);
+  GiveBack();
+  WriteModelText();
+  // Ctrl+C and Ctrl+\ are the child's while it runs, as with a shell.
+  struct sigaction ignore = {}, oldInt, oldQuit;
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid;
+  int status = 0;
+  bool started = posix_spawn(&pid, host.c_str(), nullptr, &attr, args.data(), environ) == 0;
+  posix_spawnattr_destroy(&attr);
+  if (started)
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  RawKeys();
+  Append(Cap("smkx"));
+  Flush();
+  Shown = AfterChild;
+  int rows = ModelRows() > MaxRows ? MaxRows : ModelRows();
+  for (int row = 1; row <= rows; row++)
+    for (int column = 1; column <= ScreenColumns; column++)
+      ChildEndCells[(row - 1) * ScreenColumns + column - 1] = ModelCell(column, row);
+  return started ? 0 : 11;
+}
+
+// Takes over the terminal: its description, raw keys, the alternate
+// screen; and gives it back at every end. False, with a message, when the
+// terminal cannot show the screen.
+bool TakeTerminal() {
+  setlocale(LC_CTYPE, "");
+  int error = 0;
+  const char* term = getenv("TERM");
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != 0) {
+    fprintf(stderr, "The terminal type \"%s\" (TERM) has no terminfo description.\n", term ? term : "");
+    return false;
+  }
+  if (!Cap("cup")[0] || !Cap("clear")[0]) {
+    fprintf(stderr, "The terminal type \"%s\" (TERM) cannot place the cursor.\n", term ? term : "");
+    return false;
+  }
+  TerminalKeysSetup();
+  SetUpColours();
+  SetUpGlyphs();
+  PrepareGiveBack();
+  ReadSize();
+  InputIsTerminal = isatty(STDIN_FILENO);
+  if (InputIsTerminal) tcgetattr(STDIN_FILENO, &SavedTermios);
+  RawKeys();
+  EnterViewerScreen();
+  Flush();
+  atexit(GiveBack);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, OnSignal);
+  struct sigaction resize = {};
+  resize.sa_handler = OnResize;  // no SA_RESTART: a resize ends the wait for input
+  sigaction(SIGWINCH, &resize, nullptr);
+  ModelHooks hooks;
+  hooks.waitForKey = WaitForKey;
+  hooks.delay = Delay;
+  ModelSetHooks(hooks);
+  ModelSetChild(RunHostChild);
+  return true;
 }
 
 }  // namespace
@@ -259,73 +617,6 @@ ModelConfig TerminalOptions(int& argc, char** argv) {
   return c;
 }
 
-namespace {
-
-// Raw keys and the alternate screen, drawn afresh from the next Draw.
-void TakeTerminal() {
-  if (InputIsTerminal) {
-    termios raw = SavedTermios;
-    raw.c_iflag &= ~(unsigned)(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-    raw.c_oflag &= ~(unsigned)OPOST;
-    raw.c_cflag |= CS8;
-    raw.c_lflag &= ~(unsigned)(ECHO | ICANON | IEXTEN | ISIG);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-  }
-  Active = true;
-  ShownRows = 0;
-  Append("\x1b[?1049h\x1b[?25l");
-  Flush();
-}
-
-// A program that a link of the text runs: the host file that its DOS path
-// names, when that file is a host program. The terminal is the program's
-// while it runs; the viewer's screen comes back afterwards. Anything else
-// cannot be executed here (DOS error 11, invalid format).
-uint16_t RunHostChild(const ModelChildRun& run) {
-  std::string host = ModelHostPath(run.path);
-  if (host.empty() || access(host.c_str(), X_OK) != 0) return 11;
-  std::vector<std::string> words = {host};
-  std::string word;
-  for (char c : run.tail + " ") {
-    if (c != ' ' && c != '\t') {
-      word += c;
-    } else if (!word.empty()) {
-      words.push_back(word);
-      word.clear();
-    }
-  }
-  std::vector<char*> args;
-  for (std::string& w : words) args.push_back(w.data());
-  args.push_back(nullptr);
-  Draw();
-  Restore();
-  pid_t pid;
-  int status = 0;
-  bool started = posix_spawn(&pid, host.c_str(), nullptr, nullptr, args.data(), environ) == 0;
-  if (started) waitpid(pid, &status, 0);
-  TakeTerminal();
-  return started ? 0 : 11;
-}
-
-}  // namespace
-
-void TerminalStart() {
-  InputIsTerminal = isatty(STDIN_FILENO);
-  if (InputIsTerminal) tcgetattr(STDIN_FILENO, &SavedTermios);
-  TakeTerminal();
-  atexit(Restore);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) signal(sig, OnSignal);
-  ModelHooks hooks;
-  hooks.waitForKey = WaitForKey;
-  hooks.delay = Delay;
-  ModelSetHooks(hooks);
-  ModelSetChild(RunHostChild);
-}
-
-void TerminalStop() { Restore(); }
-
 int TerminalRun(int argc, char** argv) {
   ModelConfig config = TerminalOptions(argc, argv);
   ModelReset(config);
@@ -347,18 +638,22 @@ int TerminalRun(int argc, char** argv) {
   ModelSetPrinterFile(getenv("VEXLO_PRINTER"));
   ModelSetProgram("D:\\" + name + ".EXE", tail, {"PATH=D:\\"});
   PrefixSeg = ModelPrefixSeg();
-  TerminalStart();
+  if (!TakeTerminal()) return 1;
   int code = 0;
+  bool ended = false;  // the program ended itself, not the input
   try {
     RtStartup();
     ProgramMain();
     Halt(0);
   } catch (const ModelExit& e) {
     code = e.code;
+    ended = true;
   } catch (const ModelKeysExhausted&) {
     code = 1;
   }
   Draw();
-  TerminalStop();
+  bool onViewerScreen = Shown == ViewerScreen;
+  GiveBack();
+  if (ended && onViewerScreen) WriteModelText();
   return code;
 }

@@ -9,11 +9,9 @@
 // cga|mono|mcga, --mono-display, --rows=25|43|50) and removes them from argv.
 ModelConfig TerminalOptions(int& argc, char** argv);
 
-// Takes over the terminal (raw keys, alternate screen) and installs the
-// model's hooks; the terminal is given back at exit and on signals.
-void TerminalStart();
-void TerminalStop();
-
 // Runs a program of the project on the model in the terminal: start-up of
-// the run time, ProgramMain, the exit code.
+// the run time, ProgramMain, the exit code. The terminal is taken over
+// (raw keys, the alternate screen) and given back at exit, on signals and
+// on crashes; what the program leaves on the screen at its end is written
+// to the terminal afterwards, as it would stay on a DOS screen.
 int TerminalRun(int argc, char** argv);

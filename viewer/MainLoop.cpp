@@ -2,9 +2,9 @@
 //
 // A key is upper-cased as soon as it is read, the scan code of a two-byte
 // key too, so the two-byte keys with scan codes 61h..7Ah act as those 20h
-// lower (Alt+F1 as Up, Ctrl+F7 as F10, ...). F10 then acts as the plain
-// key M, Enter as R. Every key, also one that does nothing, is followed
-// by the position field.
+// lower (Alt+F1 as Up, Ctrl+F7 as F10, ...). F10 acts as the plain key M,
+// Enter as R. Every key, also one that does nothing, is followed by the
+// position field.
 #include "viewer/MainLoop.h"
 
 #include "runtime/screen.h"
@@ -164,37 +164,42 @@ void EscapeKey() {
 // The plain key Q ends the loop after its pass.
 void NoAction() {}
 
-struct KeyBinding {
+// Packed: five bytes a row instead of eight in the data segment.
+struct __attribute__((packed)) KeyBinding {
   uint8_t key;
   void (*action)();
 };
 
+// Keys by their code after upper-casing; the two-byte keys listed beside
+// a row have scan codes 20h above it.
 const KeyBinding ExtendedKeys[] = {
-    {0x48, LineUp},          // Up, Alt+F1
-    {0x50, LineDown},        // Down, Alt+F9
-    {0x4B, ColumnLeft},      // Left, Alt+F4
-    {0x4D, ColumnRight},     // Right, Alt+F6
-    {0x54, ScrollRightTab},  // Shift+F1, Ctrl+Right
-    {0x0F, ScrollLeftTab},   // Shift+Tab
-    {0x53, ScrollLeftTab},   // Del, Ctrl+Left
-    {0x51, PageDown},        // PgDn, Alt+F10
-    {0x49, PageUp},          // PgUp, Alt+F2
-    {0x47, GoHome},          // Home, Ctrl+PgUp
-    {0x84, GoHome},          // Ctrl+F10
-    {0x4F, GoToEnd},         // End, Alt+F8
-    {0x56, GoToEnd},         // Shift+F3, Ctrl+PgDn
-    {0x2E, NextColourScheme},  // Alt+C
-    {0x3B, ShowHelp},        // F1
+    {ScanUp, LineUp},                // Alt+F1
+    {ScanDown, LineDown},            // Alt+F9
+    {ScanLeft, ColumnLeft},          // Alt+F4
+    {ScanRight, ColumnRight},        // Alt+F6
+    {ScanShiftF1, ScrollRightTab},     // Ctrl+Right
+    {ScanTab, ScrollLeftTab},        // Shift+Tab
+    {ScanDel, ScrollLeftTab},        // Ctrl+Left
+    {ScanPgDn, PageDown},            // Alt+F10
+    {ScanPgUp, PageUp},              // Alt+F2
+    {ScanHome, GoHome},              // Ctrl+F10
+    {ScanCtrlPgUp, GoHome},
+    {ScanEnd, GoToEnd},              // Alt+F8
+    {ScanShiftF3, GoToEnd},          // Ctrl+PgDn
+    {ScanC, NextColourScheme},       // Alt+C
+    {ScanF1, ShowHelp},
+    {ScanF10, OpenSectionMenu},      // Ctrl+F7; as the plain key M
 };
 
 const KeyBinding PlainKeys[] = {
     {'I', ShowInfo},
     {'F', FindText},
-    {'R', RepeatLastSearch},  // Enter too
+    {'R', RepeatLastSearch},
+    {KeyEnter, RepeatLastSearch},
     {KeyCtrlL, RepeatLastSearch},
     {'T', SendToFile},
     {'P', PrintText},
-    {'M', OpenSectionMenu},  // F10 too
+    {'M', OpenSectionMenu},
     {'X', ExecuteMenu},
     {'H', ShowHelp},
     {'B', ToggleMark},
@@ -239,11 +244,6 @@ void MainKeyLoop() {
       Delay(AutoScrollDelay);
     }
     LastKey = Upcase(GetKey());
-    if (ExtendedKey && LastKey == ScanF10) {
-      ExtendedKey = false;
-      LastKey = 'M';
-    }
-    if (!ExtendedKey && LastKey == KeyEnter) LastKey = 'R';
     if (ExtendedKey)
       Dispatch(ExtendedKeys, sizeof ExtendedKeys / sizeof ExtendedKeys[0]);
     else

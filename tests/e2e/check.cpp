@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "host/Cp437.h"
+#include "charset/Cp437.h"
 
 namespace {
 

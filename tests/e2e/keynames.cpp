@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "toolkit/KeyInput.h"
+
 namespace {
 
 struct NamedKey {
@@ -14,34 +16,40 @@ struct NamedKey {
 };
 
 const NamedKey NamedKeys[] = {
-    {"enter", 0x1C0D, false},      {"return", 0x1C0D, false},     {"esc", 0x011B, false},
-    {"escape", 0x011B, false},     {"tab", 0x0F09, false},        {"shift+tab", 0x0F00, false},
-    {"backspace", 0x0E08, false},  {"bksp", 0x0E08, false},       {"space", 0x3920, false},
-    {"ctrl+enter", 0x1C0A, false}, {"ctrl+backspace", 0x0E7F, false},
-    {"home", 0x4700, true},        {"up", 0x4800, true},          {"pgup", 0x4900, true},
-    {"pageup", 0x4900, true},      {"left", 0x4B00, true},        {"right", 0x4D00, true},
-    {"end", 0x4F00, true},         {"down", 0x5000, true},        {"pgdn", 0x5100, true},
-    {"pagedown", 0x5100, true},    {"ins", 0x5200, true},         {"insert", 0x5200, true},
-    {"del", 0x5300, true},         {"delete", 0x5300, true},      {"ctrl+left", 0x7300, true},
-    {"ctrl+right", 0x7400, true},  {"ctrl+end", 0x7500, true},    {"ctrl+pgdn", 0x7600, true},
-    {"ctrl+home", 0x7700, true},   {"ctrl+pgup", 0x8400, true},   {"pad+", 0x4E2B, false},
-    {"pad-", 0x4A2D, false},       {"pad*", 0x372A, false},
-};
-
-// Scan codes of the printable characters 20h..7Eh on a US keyboard.
-const uint8_t CharScan[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //  !"#$%&'
-    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ()*+,-./
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 01234567
-    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 89:;<=>?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ABCDEFG
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // HIJKLMNO
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // PQRSTUVW
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // XYZ[\]^_
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // `abcdefg
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // hijklmno
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // pqrstuvw
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
+    {"enter", KeyWordOf(ScanEnter, KeyEnter), false},
+    {"return", KeyWordOf(ScanEnter, KeyEnter), false},
+    {"esc", KeyWordOf(ScanEsc, KeyEsc), false},
+    {"escape", KeyWordOf(ScanEsc, KeyEsc), false},
+    {"tab", KeyWordOf(ScanTab, KeyTab), false},
+    {"shift+tab", KeyWordOf(ScanTab), false},
+    {"backspace", KeyWordOf(ScanBackspace, KeyBackspace), false},
+    {"bksp", KeyWordOf(ScanBackspace, KeyBackspace), false},
+    {"space", KeyWordOf(ScanSpace, ' '), false},
+    {"ctrl+enter", KeyWordOf(ScanEnter, 0x0A), false},
+    {"ctrl+backspace", KeyWordOf(ScanBackspace, 0x7F), false},
+    {"home", KeyWordOf(ScanHome), true},
+    {"up", KeyWordOf(ScanUp), true},
+    {"pgup", KeyWordOf(ScanPgUp), true},
+    {"pageup", KeyWordOf(ScanPgUp), true},
+    {"left", KeyWordOf(ScanLeft), true},
+    {"right", KeyWordOf(ScanRight), true},
+    {"end", KeyWordOf(ScanEnd), true},
+    {"down", KeyWordOf(ScanDown), true},
+    {"pgdn", KeyWordOf(ScanPgDn), true},
+    {"pagedown", KeyWordOf(ScanPgDn), true},
+    {"ins", KeyWordOf(ScanIns), true},
+    {"insert", KeyWordOf(ScanIns), true},
+    {"del", KeyWordOf(ScanDel), true},
+    {"delete", KeyWordOf(ScanDel), true},
+    {"ctrl+left", KeyWordOf(ScanCtrlLeft), true},
+    {"ctrl+right", KeyWordOf(ScanCtrlRight), true},
+    {"ctrl+end", KeyWordOf(ScanCtrlEnd), true},
+    {"ctrl+pgdn", KeyWordOf(ScanCtrlPgDn), true},
+    {"ctrl+home", KeyWordOf(ScanCtrlHome), true},
+    {"ctrl+pgup", KeyWordOf(ScanCtrlPgUp), true},
+    {"pad+", KeyWordOf(ScanPadPlus, '+'), false},
+    {"pad-", KeyWordOf(ScanPadMinus, '-'), false},
+    {"pad*", KeyWordOf(ScanPadStar, '*'), false},
 };
 
 std::string Lower(const std::string& s) {
@@ -62,15 +70,15 @@ KeyStroke CharKey(uint8_t ch) {
   if (ch >= 0x20 && ch <= 0x7E) {
     scan = CharScan[ch - 0x20];
   } else if (ch == 0x0D) {
-    scan = 0x1C;
+    scan = ScanEnter;
   } else if (ch == 0x0A) {
-    scan = 0x1C;  // Ctrl+Enter
+    scan = ScanEnter;  // Ctrl+Enter
   } else if (ch == 0x09) {
-    scan = 0x0F;
+    scan = ScanTab;
   } else if (ch == 0x08) {
-    scan = 0x0E;
+    scan = ScanBackspace;
   } else if (ch == 0x1B) {
-    scan = 0x01;
+    scan = ScanEsc;
   } else if (ch >= 0x01 && ch <= 0x1A) {
     scan = CharScan['a' - 0x20 + ch - 1];  // Ctrl+letter
   }
@@ -83,7 +91,10 @@ bool FunctionKey(const std::string& lower, uint16_t& ax) {
   static const struct {
     const char* prefix;
     uint8_t base, base11;
-  } groups[] = {{"f", 0x3B, 0x85}, {"shift+f", 0x54, 0x87}, {"ctrl+f", 0x5E, 0x89}, {"alt+f", 0x68, 0x8B}};
+  } groups[] = {{"f", ScanF1, ScanF11},
+                {"shift+f", ScanShiftF1, ScanF11 + 2},
+                {"ctrl+f", ScanCtrlF1, ScanF11 + 4},
+                {"alt+f", ScanAltF1, ScanF11 + 6}};
   for (const auto& g : groups) {
     std::string p = g.prefix;
     if (lower.compare(0, p.size(), p) != 0 || lower.size() == p.size()) continue;
@@ -114,11 +125,11 @@ bool ModifiedKey(const std::string& lower, uint16_t& ax) {
       return true;
     }
     if (c >= '1' && c <= '9') {
-      ax = (uint16_t)((0x78 + c - '1') << 8);
+      ax = KeyWordOf((uint8_t)(ScanAlt1 + c - '1'));
       return true;
     }
     if (c == '0' || c == '-' || c == '=') {
-      ax = (uint16_t)((c == '0' ? 0x81 : c == '-' ? 0x82 : 0x83) << 8);
+      ax = KeyWordOf(c == '0' ? ScanAlt0 : c == '-' ? ScanAltMinus : ScanAltEquals);
       return true;
     }
   }

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "tests/e2e/check.h"
-#include "host/Cp437.h"
+#include "charset/Cp437.h"
 #include "tests/e2e/keynames.h"
 #include "tests/e2e/png.h"
 #include "tests/e2e/rig.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/Cp437.h"
+#include "charset/Cp437.h"
 #include "tests/e2e/keynames.h"
 
 namespace {

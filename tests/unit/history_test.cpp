@@ -363,7 +363,7 @@ TEST_F(ResumeTest, TheAnswerKeys) {
       {{KeyWordEnter, KeyWordEsc}, false},
       {{'Q', ' ', 'N'}, false},
       {{KeyWordF1, 'Y'}, true},          // 00h and 3Bh (";") are no answers
-      {{0x5900}, true},                  // Shift+F6: 00h, then its scan code 59h, "Y"
+      {{KeyWordOf(ScanShiftF6)}, true},  // Shift+F6: 00h, then its scan code 59h, "Y"
   };
   for (const auto& c : cases) {
     Start();

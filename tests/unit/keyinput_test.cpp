@@ -19,8 +19,8 @@ TEST(GetKey, OneAndTwoByteKeys) {
     uint8_t code;
     bool extended;
   } cases[] = {
-      {0x1E61, 0x61, false}, {0x2348, 0x48, false}, {KeyWordUp, 0x48, true}, {KeyWordCtrlC, 0x03, false},
-      {KeyWordF1, 0x3B, true}, {0x0080, 0x80, false}, {KeyWordEnter, 0x0D, false}, {0x9800, 0x98, true},
+      {KeyWordOf(ScanA, 'a'), 0x61, false}, {KeyWordOf(ScanH, 'H'), 0x48, false}, {KeyWordUp, 0x48, true}, {KeyWordCtrlC, 0x03, false},
+      {KeyWordF1, 0x3B, true}, {0x0080, 0x80, false}, {KeyWordEnter, 0x0D, false}, {KeyWordOf(0x98), 0x98, true},
   };
   StartToolkit();
   for (const Case& c : cases) {
@@ -156,8 +156,9 @@ const EditCase EditCases[] = {
     {"a text longer than the field: the first key replaces it", "abcdefgh", 5, true, {'Z', Enter}, "Z", 0x0D, false,
      true, 11, "Z    fgh.."},
     {"Tab, tilde, 7Fh, 80h and up, control and unknown two-byte keys are ignored", "ab", 6, true,
-     {KeyWordTab, 0x297E, 0x0E7F, 0x0080, 0x00E1, 0x00FF, 0x1E01, KeyWordCtrlC, KeyWordF1, KeyWordPageUp, 0x8500,
-      0x7300, 'X', Enter},
+     {KeyWordTab, KeyWordOf(ScanBackquote, '~'), KeyWordOf(ScanBackspace, 0x7F), 0x0080, 0x00E1, 0x00FF,
+      KeyWordOf(ScanA, 0x01), KeyWordCtrlC, KeyWordF1, KeyWordPageUp, KeyWordOf(ScanF11), KeyWordOf(ScanCtrlLeft), 'X',
+      Enter},
      "abX", 0x0D, false, true, 13, "abX....."},
     {"20h through 7Dh are text", "", 10, true, {' ', '}', '!', Enter}, " }!", 0x0D, false, true, 13,
      " }!       .."},

@@ -229,7 +229,7 @@ TEST(MarkStates, TheBlockFollowsTheKeysOfTheMainLoop) {
   Bookmark.Line = 200;
   Bookmark.Top = 199;
   Bookmark.HShift = 0;
-  PushKeys({'b', 'b', KeyWordPageDown, 0x1F13 /* Ctrl+S */, 'q'});
+  PushKeys({'b', 'b', KeyWordPageDown, KeyWordOf(ScanS, 0x13) /* Ctrl+S */, 'q'});
   MainKeyLoop();
   EXPECT_EQ(CurLine, 200);
   EXPECT_EQ(MarkFirst, 67);

@@ -43,22 +43,22 @@
 
 // BIOS key words (scan code << 8 | character) of the keys the tests type.
 enum : uint16_t {
-  KeyWordBackspace = 0x0E08,
-  KeyWordTab = 0x0F09,
-  KeyWordEnter = 0x1C0D,
-  KeyWordEsc = 0x011B,
-  KeyWordCtrlC = 0x2E03,
-  KeyWordF1 = 0x3B00,
-  KeyWordHome = 0x4700,
-  KeyWordUp = 0x4800,
-  KeyWordPageUp = 0x4900,
-  KeyWordLeft = 0x4B00,
-  KeyWordRight = 0x4D00,
-  KeyWordEnd = 0x4F00,
-  KeyWordDown = 0x5000,
-  KeyWordPageDown = 0x5100,
-  KeyWordIns = 0x5200,
-  KeyWordDel = 0x5300,
+  KeyWordBackspace = KeyWordOf(ScanBackspace, KeyBackspace),
+  KeyWordTab = KeyWordOf(ScanTab, KeyTab),
+  KeyWordEnter = KeyWordOf(ScanEnter, KeyEnter),
+  KeyWordEsc = KeyWordOf(ScanEsc, KeyEsc),
+  KeyWordCtrlC = KeyWordOf(ScanC, 0x03),
+  KeyWordF1 = KeyWordOf(ScanF1),
+  KeyWordHome = KeyWordOf(ScanHome),
+  KeyWordUp = KeyWordOf(ScanUp),
+  KeyWordPageUp = KeyWordOf(ScanPgUp),
+  KeyWordLeft = KeyWordOf(ScanLeft),
+  KeyWordRight = KeyWordOf(ScanRight),
+  KeyWordEnd = KeyWordOf(ScanEnd),
+  KeyWordDown = KeyWordOf(ScanDown),
+  KeyWordPageDown = KeyWordOf(ScanPgDn),
+  KeyWordIns = KeyWordOf(ScanIns),
+  KeyWordDel = KeyWordOf(ScanDel),
 };
 
 // A machine: the adapter, whether an EGA, MCGA or VGA drives a monochrome

@@ -136,15 +136,15 @@ TEST_F(ProgramLinkTest, TheBarWrapsWithinThePageAndRunsTheChosenLink) {
   } cases[] = {
       {"Enter on the first", {KeyWordEnter}, "C:\\BIN\\ONE.COM [first] "},
       {"Down, then X", {KeyWordDown, 'X'}, "C:\\BIN\\TWO.COM [] "},
-      {"Right, then x", {0x4D00, 'x'}, "C:\\BIN\\TWO.COM [] "},
+      {"Right, then x", {KeyWordRight, 'x'}, "C:\\BIN\\TWO.COM [] "},
       {"down past the last wraps to the first", {KeyWordDown, KeyWordDown, KeyWordDown, KeyWordEnter},
        "C:\\BIN\\ONE.COM [first] "},
       {"up from the first wraps to the last", {KeyWordUp, KeyWordEnter}, "C:\\BIN\\THREE.COM [] "},
       {"Left as Up", {KeyWordLeft, KeyWordEnter}, "C:\\BIN\\THREE.COM [] "},
-      {"scan code 68h acts as Up", {0x6800, KeyWordEnter}, "C:\\BIN\\THREE.COM [] "},
+      {"scan code 68h acts as Up", {KeyWordOf(ScanAltF1), KeyWordEnter}, "C:\\BIN\\THREE.COM [] "},
       {"Esc runs nothing", {KeyWordEsc}, ""},
-      {"an extended 58h ends without a run", {0x5800}, ""},
-      {"an extended 78h ends without a run", {0x7800}, ""},
+      {"an extended 58h ends without a run", {KeyWordOf(ScanShiftF5)}, ""},
+      {"an extended 78h ends without a run", {KeyWordOf(ScanAlt1)}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -413,7 +413,7 @@ TEST_F(TextOutput, ClearingAndLinesThroughTheBiosScroll) {
 TEST(ScreenLibrary, KeyPressedAndReadKeyWithTwoByteKeys) {
   StartMachine();
   EXPECT_FALSE(KeyPressed());
-  PushKeys({0x1E61, KeyWordUp, KeyWordEnter});
+  PushKeys({KeyWordOf(ScanA, 'a'), KeyWordUp, KeyWordEnter});
   EXPECT_TRUE(KeyPressed());
   EXPECT_EQ(ReadKey(), 'a');
   EXPECT_TRUE(KeyPressed());

@@ -360,7 +360,7 @@ TEST(FindText, EscAtEitherQuestionLeavesThePage) {
 TEST(FindText, ScopeQuestionIgnoresOtherKeys) {
   StartViewerOn(LinesSource(100, {{50, "needle"}}));
   TypeLine("needle");
-  PushKeys({'x', KeyWordDown, 0x2600 /* Alt+L */, 'g'});
+  PushKeys({'x', KeyWordDown, KeyWordOf(ScanL) /* Alt+L */, 'g'});
   FindText();
   EXPECT_TRUE(GlobalSearch);
   EXPECT_EQ(LastHitLine, 50);
@@ -428,7 +428,7 @@ TEST(FindText, RepeatKeysOfTheMainLoopStepThroughTheHits) {
   struct Step {
     uint16_t key;
     int line, pos;
-  } steps[] = {{'r', 40, 1}, {KeyWordEnter, 40, 6}, {0x260C /* Ctrl+L */, 90, 1}};
+  } steps[] = {{'r', 40, 1}, {KeyWordEnter, 40, 6}, {KeyWordOf(ScanL, 0x0C) /* Ctrl+L */, 90, 1}};
   for (const Step& s : steps) {
     // Q is typed once the search is over: at line 80 the scan would read
     // and drop a key that waits.

@@ -278,8 +278,8 @@ TEST(AskYesNo, EnterKeepsTheDefaultYAndNSetItAndOtherKeysAreIgnored) {
       {false, {KeyWordEnter}, false},
       {false, {'y'}, true},
       {true, {'n'}, false},
-      {true, {KeyWordEsc, 'x', KeyWordDown, 0x5900, 0x4E00, KeyWordEnter}, true},
-      {false, {KeyWordEsc, 0x1C00, 'Y'}, true},
+      {true, {KeyWordEsc, 'x', KeyWordDown, KeyWordOf(ScanShiftF6), KeyWordOf(ScanPadPlus), KeyWordEnter}, true},
+      {false, {KeyWordEsc, KeyWordOf(ScanEnter), 'Y'}, true},
   };
   for (auto& c : cases) {
     StartViewerTest(TitledVolume("T", 100));
@@ -314,7 +314,7 @@ TEST(AskLetter, ReturnsTheFirstAllowedKeyAndCountsScanCodesOnlyWhenAsked) {
     size_t left;
   } cases[] = {
       {false, {'q', 'b'}, 'B', 0},
-      {false, {KeyWordDown, 0x4100, KeyWordEsc, 'a'}, KeyEsc, 1},
+      {false, {KeyWordDown, KeyWordOf(ScanF7), KeyWordEsc, 'a'}, KeyEsc, 1},
       {false, {KeyWordEnter}, KeyEnter, 0},
       {true, {0x4100, 'b'}, 'A', 1},
       {true, {KeyWordDown, 'x', 'a'}, 'A', 0},

@@ -13,12 +13,15 @@ namespace {
 
 // BIOS key words beside those of the model fixture.
 enum : uint16_t {
-  KeyWordAltF1 = 0x6800, KeyWordAltF2 = 0x6900, KeyWordAltF4 = 0x6B00, KeyWordAltF6 = 0x6D00,
-  KeyWordAltF8 = 0x6F00, KeyWordAltF9 = 0x7000, KeyWordAltF10 = 0x7100, KeyWordCtrlF10 = 0x6700,
-  KeyWordCtrlF7 = 0x6400, KeyWordF10 = 0x4400, KeyWordShiftF1 = 0x5400, KeyWordShiftF3 = 0x5600,
-  KeyWordShiftTab = 0x0F00, KeyWordCtrlLeft = 0x7300, KeyWordCtrlRight = 0x7400, KeyWordCtrlPgUp = 0x8400,
-  KeyWordCtrlPgDn = 0x7600, KeyWordAltC = 0x2E00, KeyWordCtrlL = 0x260C, KeyWordCtrlS = 0x1F13,
-  KeyWordQ = 0x1071,
+  KeyWordAltF1 = KeyWordOf(ScanAltF1), KeyWordAltF2 = KeyWordOf(ScanAltF2), KeyWordAltF4 = KeyWordOf(ScanAltF4),
+  KeyWordAltF6 = KeyWordOf(ScanAltF6), KeyWordAltF8 = KeyWordOf(ScanAltF8), KeyWordAltF9 = KeyWordOf(ScanAltF9),
+  KeyWordAltF10 = KeyWordOf(ScanAltF10), KeyWordCtrlF10 = KeyWordOf(ScanCtrlF10),
+  KeyWordCtrlF7 = KeyWordOf(ScanCtrlF7), KeyWordF10 = KeyWordOf(ScanF10), KeyWordShiftF1 = KeyWordOf(ScanShiftF1),
+  KeyWordShiftF3 = KeyWordOf(ScanShiftF3), KeyWordShiftTab = KeyWordOf(ScanTab),
+  KeyWordCtrlLeft = KeyWordOf(ScanCtrlLeft), KeyWordCtrlRight = KeyWordOf(ScanCtrlRight),
+  KeyWordCtrlPgUp = KeyWordOf(ScanCtrlPgUp), KeyWordCtrlPgDn = KeyWordOf(ScanCtrlPgDn),
+  KeyWordAltC = KeyWordOf(ScanC), KeyWordCtrlL = KeyWordOf(ScanL, 0x0C), KeyWordCtrlS = KeyWordOf(ScanS, 0x13),
+  KeyWordQ = KeyWordOf(ScanQ, 'q'),
 };
 
 // A text of Lines numbered lines with Titles section titles (sections
@@ -167,9 +170,11 @@ TEST(PageKeys, StepByTheRowsOfTallerScreens) {
 
 // Keys whose scan codes upper-case to codes that have no action.
 TEST(ExtendedKeys, ThoseWithoutAnActionLeaveAllButThePositionField) {
-  const uint16_t keys[] = {0x6100, 0x6200, 0x6300, 0x6500, 0x6600, 0x6A00, 0x6C00, 0x6E00,
-                           0x7200, 0x7500, 0x7700, 0x7800, 0x7900, 0x7A00, 0x3C00, 0x5200};
-  for (uint16_t key : keys) {
+  const uint8_t scans[] = {ScanCtrlF4,    ScanCtrlF5,   ScanCtrlF6,   ScanCtrlF8, ScanCtrlF9, ScanAltF3,
+                           ScanAltF5,     ScanAltF7,    ScanCtrlPrtSc, ScanCtrlEnd, ScanCtrlHome, ScanAlt1,
+                           ScanAlt2,      ScanAlt3,     ScanF2,       ScanIns};
+  for (uint8_t scan : scans) {
+    uint16_t key = KeyWordOf(scan);
     StartLoop(LoopVolume(100));
     ViewAt(10);
     FillScreenPattern();
@@ -203,7 +208,7 @@ TEST(ExtendedKeys, AltCStepsTheColourScheme) {
 TEST(PlainKeys, QEndsTheLoopInEitherCaseAndTwoByteKeysNever) {
   StartLoop(LoopVolume(100));
   ViewAt(1);
-  PushKeys({KeyWordPageDown, 0x1051});  // PgDn has the scan code of "Q"
+  PushKeys({KeyWordPageDown, KeyWordOf(ScanPgDn, 'Q')});  // PgDn has the scan code of "Q"
   EXPECT_EQ(Outcome(MainKeyLoop), NoExit);
   EXPECT_EQ(CurLine, 23);
   EXPECT_EQ(ModelKeysLeft(), 0u);

@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "host/Cp437.h"
+#include "charset/Cp437.h"
 #include <vector>
 
 namespace volc {

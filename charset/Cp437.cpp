@@ -1,5 +1,5 @@
 // Code page 437 and Unicode.
-#include "host/Cp437.h"
+#include "charset/Cp437.h"
 
 #include <unordered_map>
 
