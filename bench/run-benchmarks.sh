@@ -1,19 +1,27 @@
 #!/bin/sh
 # Runs the benchmarks of a build and prints their figures:
 #   bench/run-benchmarks.sh [BUILD-DIR]
-# - the compression of the text blocks (volume_bench);
+# - the compression of the text blocks (volume_bench), for the shipped
+#   volumes, a generated text and a real one, the GnuPG manual of the
+#   Debian package gnupg (bench/info-manuscript.sh);
 # - FetchLine's instructions per returned byte under callgrind, over every
 #   line of the shipped volume vexlo1 (as the build compiled it) and of a
 #   generated English-like volume;
 # - a global search's instructions per byte against FetchLine alone
-#   (search_bench) over the generated volume.
+#   (search_bench) over the generated volume;
+# - DrawPage and the one-line scroll under callgrind (pagedraw_bench);
+# - in DOSBox, the memory a child program gets (bench/swap-memory.sh) and
+#   the search and paging of the DOS viewer on the GnuPG manual beside a
+#   plain assembly scan of its raw text (bench/search-dosbox.sh).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 bench=$build/bench
-"$bench/volume_bench" "$root/volumes"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+"$root/bench/info-manuscript.sh" "GnuPG manual" /usr/share/info/gnupg.info-1.gz /usr/share/info/gnupg.info-2.gz \
+  >"$tmp/gnupg.txt"
+"$bench/volume_bench" "$root/volumes" "$tmp/gnupg.txt"
 "$bench/fetchline_bench" --generated "$tmp"
 for volume in vexlo1 generated; do
   if [ $volume = vexlo1 ]; then
@@ -73,3 +81,5 @@ done
 # The memory a child program gets with the viewer swapped out to EMS or a
 # file and with it resident, and the resident part's size (DOSBox).
 "$root/bench/swap-memory.sh" "$build"
+# The search and paging of the DOS viewer on a real long text (DOSBox).
+"$root/bench/search-dosbox.sh" "$build"

@@ -3,7 +3,10 @@
 // the stored bytes of the lines against the raw text and against gzip -9 of
 // the same text, with the chosen code table and with the greedy baseline.
 //
-//   volume_bench VOLUMES-DIR
+//   volume_bench VOLUMES-DIR [SOURCE]
+//
+// SOURCE, when given, is a real text in the manuscript format (as
+// bench/info-manuscript.sh writes one), reported as a volume of its own.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -87,8 +90,8 @@ bool Parse(const std::string& file, const std::string& text, volc::Manuscript& m
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: volume_bench VOLUMES-DIR\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: volume_bench VOLUMES-DIR [SOURCE]\n");
     return 2;
   }
   std::vector<volc::Manuscript> shipped(2);
@@ -100,6 +103,16 @@ int main(int argc, char** argv) {
     if (!f || !Parse(file, s.str(), shipped[i])) return 1;
   }
   Report("shipped volumes (vexlo1 and vexlo2 together)", {&shipped[0], &shipped[1]});
+  Report("shipped volume vexlo1 alone", {&shipped[0]});
+  Report("shipped volume vexlo2 alone", {&shipped[1]});
+  if (argc == 3) {
+    volc::Manuscript real;
+    std::ifstream f(argv[2], std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    if (!f || !Parse(argv[2], s.str(), real)) return 1;
+    Report(argv[2], {&real});
+  }
   // A megabyte, as two volumes of a build, since a volume holds 16,800 lines.
   std::vector<volc::Manuscript> corpus(2);
   for (unsigned i = 0; i < 2; i++)

@@ -28,7 +28,7 @@ SearchRec Found;
 FileRec StaleSwapFile;
 
 bool HasDot(StrArg s) {
-  for (uint8_t i = 1; i <= StrLength(s); i++)
+  for (uint16_t i = 1; i <= StrLength(s); i++)
     if (StrChar(s, i) == '.') return true;
   return false;
 }

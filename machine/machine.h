@@ -105,3 +105,11 @@ inline FarPtr FarAdvanceParas(FarPtr p, uint16_t paras) { return p + (uint32_t)p
 
 // Copies Count bytes from Src to Dst, lowest address first.
 void FarCopy(FarPtr dst, FarPtr src, uint16_t count);
+
+// The number of the Count bytes at P that come before the first byte B
+// that Marks picks; Count when there is none. Marks[B] = 1 picks B;
+// Marks[B] = 2 picks B when the first byte C behind it whose class
+// Marks[256 + C] is not 2 is of class 1 and lies within the Count bytes.
+// Marks is 512 bytes of the program's data at an address that is a
+// multiple of 256, and the Count bytes lie within P's segment.
+uint16_t FarScan(FarPtr p, uint16_t count, const uint8_t* marks);

@@ -149,11 +149,11 @@ String<127> FileSearch(StrArg name, StrArg dirList) {
   String<127> candidate;
   candidate.Assign(name);
   if (name[0] <= 127 && FileExists(candidate)) return candidate;
-  uint8_t n = dirList[0], i = 1;
+  uint16_t n = dirList[0], i = 1;
   while (i <= n) {
-    uint8_t start = i;
+    uint16_t start = i;
     while (i <= n && dirList[i] != ';') i++;
-    uint8_t len = (uint8_t)(i - start);
+    uint16_t len = (uint16_t)(i - start);
     i++;
     candidate.Clear();
     // A candidate longer than a DOS path would be cut into another name.
@@ -172,7 +172,7 @@ String<127> FileSearch(StrArg name, StrArg dirList) {
 
 String<127> FullPath(StrArg path) {
   String<127> full;
-  uint8_t n = path[0], i = 1;
+  uint16_t n = path[0], i = 1;
   uint8_t drive;
   if (n >= 2 && path[2] == ':') {
     drive = (uint8_t)(Upcase(path[1]) - 'A' + 1);
@@ -192,9 +192,9 @@ String<127> FullPath(StrArg path) {
   // a name goes down.
   while (i <= n) {
     while (i <= n && path[i] == '\\') i++;
-    uint8_t start = i;
+    uint16_t start = i;
     while (i <= n && path[i] != '\\') i++;
-    uint8_t len = (uint8_t)(i - start);
+    uint16_t len = (uint16_t)(i - start);
     if (len == 0 || (len == 1 && path[start] == '.')) continue;
     if (len == 2 && path[start] == '.' && path[start + 1] == '.') {
       uint8_t k = full.Length();
@@ -203,7 +203,7 @@ String<127> FullPath(StrArg path) {
       continue;
     }
     if (full.At(full.Length()) != '\\') full.Append('\\');
-    for (uint8_t k = 0; k < len; k++) full.Append((char)Upcase(path[start + k]));
+    for (uint16_t k = 0; k < len; k++) full.Append((char)Upcase(path[start + k]));
   }
   return full;
 }

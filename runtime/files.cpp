@@ -214,7 +214,7 @@ void WriteChar(TextFile& t, char c) {
 }
 
 void WriteText(TextFile& t, StrArg s) {
-  for (uint8_t i = 1; i <= s[0]; i++) WriteChar(t, (char)s[i]);
+  for (uint16_t i = 1; i <= s[0]; i++) WriteChar(t, (char)s[i]);
 }
 
 void WriteLine(TextFile& t) {
@@ -267,7 +267,7 @@ void ChangeDir(StrArg path) {
 void PrinterWrite(char c) { PrinterOut(c); }
 
 void PrinterWriteText(StrArg s) {
-  for (uint8_t i = 1; i <= s[0] && PrinterOut((char)s[i]); i++) {
+  for (uint16_t i = 1; i <= s[0] && PrinterOut((char)s[i]); i++) {
   }
 }
 

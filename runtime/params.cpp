@@ -8,16 +8,20 @@
 
 namespace {
 
+enum : uint8_t { TailPlaces = 127 };  // PSP:81h..FFh
+
 FarPtr Tail() { return MakeFar(PrefixSeg, 0x80); }
 
 FarPtr Environment() { return MakeFar(PeekW(MakeFar(PrefixSeg, 0x2C)), 0); }
 
 bool Blank(uint8_t c) { return c == ' ' || c == '\t'; }
 
-// Finds argument Index of the tail: its offset and length.
+// Finds argument Index of the tail: its offset and length. The tail's
+// 127 places bound the scan whatever its length byte claims.
 bool FindArgument(uint8_t index, uint8_t& start, uint8_t& length) {
   FarPtr tail = Tail();
   uint8_t n = PeekB(tail), i = 1, count = 0;
+  if (n > TailPlaces) n = TailPlaces;
   for (;;) {
     while (i <= n && Blank(PeekB(tail + i))) i++;
     if (i > n || PeekB(tail + i) == 0x0D) return false;

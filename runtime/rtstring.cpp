@@ -15,7 +15,7 @@ void StrAssign(uint8_t* dst, uint8_t cap, StrArg src) {
 
 void StrAppend(uint8_t* dst, uint8_t cap, StrArg src) {
   uint8_t n = src[0];
-  for (uint8_t i = 1; i <= n && dst[0] < cap; i++) dst[++dst[0]] = src[i];
+  for (uint16_t i = 1; i <= n && dst[0] < cap; i++) dst[++dst[0]] = src[i];
 }
 
 void StrAppendChar(uint8_t* dst, uint8_t cap, char c) {

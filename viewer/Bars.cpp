@@ -40,6 +40,23 @@ String<ManuscriptTitleLength> ManuscriptTitle() {
   return title;
 }
 
+// Row 1 as DrawBars draws it: the manuscript title, blanks, the key part
+// ending in column 80.
+String<80> TitleBar() {
+  StrArg keys;
+  if (DescByte(DescSectionTitleCount) == 0)
+    keys = " <H>elp, <I>nfo "_s;
+  else if (HelpFileFound)
+    keys = " F1, <M>enu, <I>nfo "_s;
+  else
+    keys = "<M>enu, <I>nfo "_s;
+  String<80> bar;
+  bar.Assign(ManuscriptTitle());
+  bar.Append(CharString(' ', (uint8_t)(80 - keys[0] - bar.Length())));
+  bar.Append(keys);
+  return bar;
+}
+
 }  // namespace
 
 void WriteAtCursor(StrArg text) {
@@ -59,18 +76,7 @@ void WriteCentred(uint8_t left, uint8_t right, uint8_t row, uint8_t attribute, S
 void ClearBottomRow() { WriteAt(1, ScreenRows, NormalAttr, CharString(' ', 80)); }
 
 void DrawBars() {
-  StrArg keys;
-  if (DescByte(DescSectionTitleCount) == 0)
-    keys = " <H>elp, <I>nfo "_s;
-  else if (HelpFileFound)
-    keys = " F1, <M>enu, <I>nfo "_s;
-  else
-    keys = "<M>enu, <I>nfo "_s;
-  String<80> bar;
-  bar.Assign(ManuscriptTitle());
-  bar.Append(CharString(' ', (uint8_t)(80 - keys[0] - bar.Length())));
-  bar.Append(keys);
-  WriteAt(1, 1, BarAttr, bar);
+  WriteAt(1, 1, BarAttr, TitleBar());
   WriteCentred(1, 80, ScreenRows, BarAttr, KeyBarText());
   ShowPosition();
 }
@@ -110,13 +116,12 @@ void ShowSectionTitle(uint16_t index, uint8_t left, uint8_t right) {
   uint8_t titleEnd = ManuscriptTitle().Length();
   // A long section title moves one column towards the manuscript title.
   if (title.Length() + left >= right - 1 && titleEnd >= 10) left--;
-  int16_t start = (int16_t)(left + (right - left) / 2 - title.Length() / 2);
-  // Blank what an earlier, longer title left on either side.
-  int16_t blanks = (int16_t)(start - 1 - titleEnd);
-  if (blanks > 0) WriteAt((uint8_t)(titleEnd + 1), 1, BarAttr, CharString(' ', (uint8_t)blanks));
-  int16_t tailStart = (int16_t)(start + title.Length());
-  blanks = (int16_t)(right - tailStart);
-  if (blanks > 0) WriteAt((uint8_t)tailStart, 1, BarAttr, CharString(' ', (uint8_t)blanks));
+  // Everything behind the manuscript title is drawn afresh first: an
+  // earlier title may have reached either side of this one, a long one
+  // over the key part too, which is not cut at Right.
+  String<80> bar = TitleBar();
+  bar.Delete(1, titleEnd);
+  WriteAt((uint8_t)(titleEnd + 1), 1, BarAttr, bar);
   String<80> text;
   text.Clear();
   text.Append((char)SectionMark);

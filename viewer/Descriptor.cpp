@@ -10,6 +10,6 @@ void FetchDescStringInto(uint16_t offset, uint8_t field, uint8_t* text, uint8_t 
   uint8_t length = PeekB(p);
   if (length > field) length = field;
   if (length > cap) length = cap;
-  for (uint8_t i = 1; i <= length; i++) text[i] = PeekB(p + i);
+  for (uint16_t i = 1; i <= length; i++) text[i] = PeekB(p + i);
   text[0] = length;
 }

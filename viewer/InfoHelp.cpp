@@ -53,7 +53,7 @@ void ShowInfo() {
   GetPopupColours(fore, back);
   OpenWindow(8, 6, 72, 20, fore, back, SingleFrame);
   uint8_t count = DescByte(DescInfoLineCount);
-  for (uint8_t k = 1; k <= count; k++) {
+  for (uint16_t k = 1; k <= count; k++) {
     String<InfoLineLength> line;
     FetchDescString(InfoLineAt(k), line, InfoLineLength);
     CentreInColours(10, 70, (uint8_t)(k + 7), (uint8_t)fore, (uint8_t)back, line);

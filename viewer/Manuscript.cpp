@@ -111,6 +111,11 @@ void FetchLine(uint16_t line, String<255>& text, bool keepControls) {
   if (line > TotalLines) return;
   SelectTextBlock(line);
   uint16_t pos = LineStart(line);
+  // The kind first, then the raw mark: a line that begins with the raw
+  // mark (01h) is no run line, so a raw line is always fetched as
+  // characters. DrawLine takes the raw mark first and classifies the byte
+  // after it; the two differ only for a raw line whose first character is
+  // 1Bh or 00h, which the compiler refuses.
   ClassifyLine(pos);
   // The text is built in place; whatever would pass the 255th character
   // is dropped, so the scan ends as soon as the text is full.

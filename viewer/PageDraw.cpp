@@ -91,6 +91,120 @@ void SkipScrolledColumns(uint16_t& pos, uint16_t& skipped, uint8_t h, const Line
   }
 }
 
+// Passes over the line's prefixes: a run line's kind byte; "-C-" of a
+// screen-only line, or a link line up to its first "]" (only the first
+// prefix that matches). Gives the layout width that lies before the
+// drawn content: 0 for a run line, the margin for a text line.
+uint16_t SkipPrefixes(uint16_t& pos, uint8_t margin) {
+  if (IsRunLine) {
+    pos++;
+    return 0;
+  }
+  if (BlockByte(pos) == ScreenOnlyMark[0] && BlockByte((uint16_t)(pos + 1)) == ScreenOnlyMark[1] &&
+      BlockByte((uint16_t)(pos + 2)) == ScreenOnlyMark[2]) {
+    pos += 3;
+  } else if (BlockByte(pos) == LinkStart[0] && BlockByte((uint16_t)(pos + 1)) == LinkStart[1]) {
+    pos += 2;
+    uint8_t b;
+    while ((b = BlockByte(pos)) != LineEnd && b != ']') pos++;
+    if (b == ']') pos++;
+  }
+  return margin;
+}
+
+// The runs of a run line from Pos, drawn from screen column Col on and
+// cut at column 80; Col is left behind the last cell drawn.
+void DrawRunCells(uint16_t pos, uint16_t& col, bool marked) {
+  while (BlockByte(pos) != LineEnd) {
+    ReadRun(pos);
+    if (col > Columns) continue;
+    uint16_t n = (uint8_t)RunCount;
+    if (n > Columns + 1 - col) n = Columns + 1 - col;
+    FillCells(col, n, marked ? MarkAttr : (uint8_t)RunAttr, RunChar);
+    col += n;
+  }
+}
+
+// The characters, tabs, codes and control bytes of a text line from Pos,
+// drawn from screen column Col on in CurAttr; CurAttr is left as the
+// line's last control byte set it. Content beyond column 80 puts the
+// overflow mark into column 80 (Col has passed it then, so no fill
+// follows). Col may pass 80 (a tab, the scroll); no cell beyond is written.
+void DrawTextCells(uint16_t pos, uint16_t& col, const LineInfo& info, bool marked) {
+  // The attribute in force and the position, kept in locals while the
+  // line is read.
+  uint8_t attr = CurAttr;
+  bool overflow = false;
+  for (uint16_t at = pos;; at++) {
+    uint8_t b = BlockByte(at);
+    if (IsOrdinary(b, info)) {
+      if (col > Columns) {
+        overflow = true;
+        break;
+      }
+      // The bulk of a text: a stretch of ordinary characters, one cell
+      // each, up to the next other byte, column 80 or the block's end.
+      uint16_t high = Word(attr, 0);
+      uint16_t* cell = RowCells + (col - 1);
+      FarPtr text = BlockPtr + (uint16_t)(at - 1);
+      uint16_t room = (uint16_t)(Columns + 1 - col);
+      uint16_t left = (uint16_t)(TextBlockSize - (at - 1));
+      uint16_t most = room < left ? room : left;
+      uint16_t n = 0;
+      do {
+        *cell++ = (uint16_t)(high | b);
+        if (++n == most) break;
+        b = PeekB(text + n);
+      } while (IsOrdinary(b, info));
+      col = (uint16_t)(col + n);
+      at = (uint16_t)(at + n - 1);  // the byte that ended the stretch is read again
+      continue;
+    }
+    if (b == LineEnd) break;
+    if (IsControlByte(b)) {
+      if (!marked) attr = ControlAttr(b);
+    } else if (b == TabByte) {
+      // Eight blanks, through column 80 at most. Beyond column 80 Col
+      // stays where it is: thousands of tabs must not wrap it round.
+      if (col <= Columns) {
+        FillCells(col, col + TabWidth <= Columns + 1 ? (uint16_t)TabWidth : Columns + 1 - col, attr, Blank);
+        col = (uint16_t)(col + TabWidth);
+      }
+    } else if (info.codes && IsCodeByte(b)) {
+      // A code that does not fit whole is cut at column 80 like the
+      // characters it stands for, and marks the overflow.
+      const uint8_t* entry = CodeTable[b - FirstCode];
+      uint16_t length = entry[0];
+      uint16_t room = col <= Columns ? Columns + 1 - col : 0;
+      uint16_t n = length < room ? length : room;
+      uint16_t high = Word(attr, 0);
+      for (uint16_t i = 1; i <= n; i++) RowCells[col++ - 1] = (uint16_t)(high | entry[i]);
+      if (length > room) {
+        overflow = true;
+        break;
+      }
+    } else if (b == info.pageBreak) {
+      // Invisible: beyond column 80 it marks the overflow only when
+      // more of the line follows.
+      if (col > Columns) {
+        overflow = BlockByte((uint16_t)(at + 1)) != LineEnd;
+        break;
+      }
+    } else {
+      // Any other character; one that no longer fits marks the overflow,
+      // also when it is the last of the line.
+      if (col > Columns) {
+        overflow = true;
+        break;
+      }
+      RowCells[col - 1] = Word(attr, b == FormFeed ? (uint8_t)Blank : b);
+      col++;
+    }
+  }
+  CurAttr = attr;
+  if (overflow) RowCells[Columns - 1] = Word(attr, OverflowMark);
+}
+
 }  // namespace
 
 void DrawLine(uint16_t line, uint8_t row) {
@@ -99,8 +213,7 @@ void DrawLine(uint16_t line, uint8_t row) {
   CurAttr = startAttr;
   RunAttr = startAttr;
   RunChar = Blank;
-  uint16_t col = 1;           // next screen column; beyond 80 nothing is drawn
-  bool overflow = false;      // content lies beyond column 80
+  uint16_t col = 1;  // next screen column; beyond 80 nothing is drawn
   uint8_t h = HScroll;
   if (line > TotalLines && !DrawingMenuPicture) {
     FillCells(1, Columns, CurAttr, Blank);
@@ -111,30 +224,17 @@ void DrawLine(uint16_t line, uint8_t row) {
   SelectTextBlock(line);
   uint16_t pos = LineStart(line);
   bool compressed = DescByte(DescCompressed) != 0;
+  // The raw mark first, then the kind from the byte after it: the screen
+  // reads a raw line as the line that follows its mark, so a raw line that
+  // began with 1Bh or 00h would be drawn as a run line. FetchLine
+  // classifies first and returns such a line's bytes as characters. Only
+  // those lines tell the two orders apart, and the compiler refuses them.
   IsRawLine = compressed && BlockByte(pos) == RawLineMark;
   if (IsRawLine) pos++;
   ClassifyLine(pos);
   LineInfo info = {compressed && !IsRawLine, DescByte(DescPageBreakChar)};
   uint8_t margin = DescByte(DescLeftMargin);
-
-  // The prefixes: a run line's kind byte; "-C-" of a screen-only line, or
-  // a link line up to its first "]" (only the first prefix that matches).
-  uint16_t skipped;
-  if (IsRunLine) {
-    pos++;
-    skipped = 0;
-  } else {
-    if (BlockByte(pos) == ScreenOnlyMark[0] && BlockByte((uint16_t)(pos + 1)) == ScreenOnlyMark[1] &&
-        BlockByte((uint16_t)(pos + 2)) == ScreenOnlyMark[2]) {
-      pos += 3;
-    } else if (BlockByte(pos) == LinkStart[0] && BlockByte((uint16_t)(pos + 1)) == LinkStart[1]) {
-      pos += 2;
-      uint8_t b;
-      while ((b = BlockByte(pos)) != LineEnd && b != ']') pos++;
-      if (b == ']') pos++;
-    }
-    skipped = margin;
-  }
+  uint16_t skipped = SkipPrefixes(pos, margin);
 
   bool drawn = true;  // false: the whole line lies left of the view
   if (h == 0) {
@@ -155,93 +255,12 @@ void DrawLine(uint16_t line, uint8_t row) {
     }
   }
 
-  if (drawn && IsRunLine) {
-    while (BlockByte(pos) != LineEnd) {
-      ReadRun(pos);
-      if (col > Columns) continue;
-      uint16_t n = (uint8_t)RunCount;
-      if (n > Columns + 1 - col) n = Columns + 1 - col;
-      FillCells(col, n, marked ? MarkAttr : (uint8_t)RunAttr, RunChar);
-      col += n;
-    }
-  } else if (drawn) {
-    // The attribute in force and the position, kept in locals while the
-    // line is read.
-    uint8_t attr = CurAttr;
-    for (uint16_t at = pos;; at++) {
-      uint8_t b = BlockByte(at);
-      if (IsOrdinary(b, info)) {
-        if (col > Columns) {
-          overflow = true;
-          break;
-        }
-        // The bulk of a text: a stretch of ordinary characters, one cell
-        // each, up to the next other byte, column 80 or the block's end.
-        uint16_t high = Word(attr, 0);
-        uint16_t* cell = RowCells + (col - 1);
-        FarPtr text = BlockPtr + (uint16_t)(at - 1);
-        uint16_t room = (uint16_t)(Columns + 1 - col);
-        uint16_t left = (uint16_t)(TextBlockSize - (at - 1));
-        uint16_t most = room < left ? room : left;
-        uint16_t n = 0;
-        do {
-          *cell++ = (uint16_t)(high | b);
-          if (++n == most) break;
-          b = PeekB(text + n);
-        } while (IsOrdinary(b, info));
-        col = (uint16_t)(col + n);
-        at = (uint16_t)(at + n - 1);  // the byte that ended the stretch is read again
-        continue;
-      }
-      if (b == LineEnd) break;
-      if (IsControlByte(b)) {
-        if (!marked) attr = ControlAttr(b);
-      } else if (b == TabByte) {
-        // Eight blanks, through column 80 at most. Beyond column 80 Col
-        // stays where it is: thousands of tabs must not wrap it round.
-        if (col <= Columns) {
-          FillCells(col, col + TabWidth <= Columns + 1 ? (uint16_t)TabWidth : Columns + 1 - col, attr, Blank);
-          col = (uint16_t)(col + TabWidth);
-        }
-      } else if (info.codes && IsCodeByte(b)) {
-        // A code that does not fit whole is cut at column 80 like the
-        // characters it stands for, and marks the overflow.
-        const uint8_t* entry = CodeTable[b - FirstCode];
-        uint16_t length = entry[0];
-        uint16_t room = col <= Columns ? Columns + 1 - col : 0;
-        uint16_t n = length < room ? length : room;
-        uint16_t high = Word(attr, 0);
-        uint16_t* cell = RowCells + (col - 1);
-        for (uint16_t i = 1; i <= n; i++) *cell++ = (uint16_t)(high | entry[i]);
-        col += n;
-        if (length > room) {
-          overflow = true;
-          break;
-        }
-      } else if (b == info.pageBreak) {
-        // Invisible: beyond column 80 it marks the overflow only when
-        // more of the line follows.
-        if (col > Columns) {
-          overflow = BlockByte((uint16_t)(at + 1)) != LineEnd;
-          break;
-        }
-      } else {
-        // Any other character; one that no longer fits marks the overflow,
-        // also when it is the last of the line.
-        if (col > Columns) {
-          overflow = true;
-          break;
-        }
-        RowCells[col - 1] = Word(attr, b == FormFeed ? (uint8_t)Blank : b);
-        col++;
-      }
-    }
-    CurAttr = attr;
-  }
+  if (drawn && IsRunLine)
+    DrawRunCells(pos, col, marked);
+  else if (drawn)
+    DrawTextCells(pos, col, info, marked);
 
-  if (!drawn) col = 1;
   if (col <= Columns) FillCells(col, Columns + 1 - col, CurAttr, Blank);
-  if (overflow) RowCells[Columns - 1] = Word(CurAttr, OverflowMark);
   if (h > 0) RowCells[0] = Word(CurAttr, LeftScrollMark);
   CopyToScreen(NearToFar(RowCells), CellAddress(1, row), Columns);
 }

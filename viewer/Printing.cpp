@@ -250,7 +250,7 @@ void PrintText() {
     text.Assign(MarginBlanks);
     text.Append(LineBuf);
     LineBuf.Assign(text);
-    for (uint8_t i = 1; i <= LineBuf.Length() && !PrintStopped; i++) PrintChar((uint8_t)LineBuf.At(i), line);
+    for (uint16_t i = 1; i <= LineBuf.Length() && !PrintStopped; i++) PrintChar((uint8_t)LineBuf.At(i), line);
     PrintChar(LineEnd, line);
     LinesOnPage++;
   }

@@ -89,10 +89,10 @@ void ParseLink(String<255>& linkText, String<80>& params) {
   command.Clear();
   for (uint16_t k = i; k < j && k <= linkText.Length(); k++) command.Append(CharAt(linkText, k));
   uint8_t blank = 0;
-  for (uint8_t k = 1; k <= command.Length() && !blank; k++)
-    if (command.At(k) == ' ') blank = k;
+  for (uint16_t k = 1; k <= command.Length() && !blank; k++)
+    if (command.At(k) == ' ') blank = (uint8_t)k;
   if (blank) {
-    for (uint8_t k = (uint8_t)(blank + 1); k <= command.Length() && params.Length() < MaxParams; k++)
+    for (uint16_t k = (uint16_t)(blank + 1); k <= command.Length() && params.Length() < MaxParams; k++)
       params.Append(command.At(k));
     while (params.Length() > 0 && params.At(1) == ' ') params.Delete(1, 1);
     command.Truncate((uint8_t)(blank - 1));

@@ -1,6 +1,14 @@
 // Search: the text prompt and scope question, the line-by-line scan with
 // its per-cent display and Esc test on every 80th line, and the page move
 // and highlight of a hit.
+//
+// The scan looks at the stored bytes before it expands a line: a line can
+// hold the text only if its stored bytes give the text's key, two
+// neighbouring characters of it (in either case), inside one byte's text
+// or as the end of one byte's and the start of the next one's, control
+// bytes between them left out. The stored bytes of a stretch of lines are
+// scanned at once for bytes that can start the key, and only the lines
+// where the key is found are fetched and compared as a whole.
 #include "viewer/Search.h"
 
 #include "runtime/screen.h"
@@ -94,6 +102,155 @@ void HighlightHit(uint8_t row, uint16_t p, bool runLine) {
   }
 }
 
+// Characters of English text, the most frequent first; a character not
+// named here counts as rarer than all of them.
+const char FrequencyOrder[] = " ETAOINSRHLDCUMFPGWYB,.VK-";
+
+uint8_t Rank(uint8_t c) {
+  uint8_t r = 0;
+  while (FrequencyOrder[r] && (uint8_t)FrequencyOrder[r] != c) r++;
+  return r;
+}
+
+// What a stored byte of a text line gives in a fetched line, upper-cased:
+// a code's text, a tab's eight blanks, nothing for a control byte, else
+// the character itself.
+struct Expansion {
+  uint8_t length;
+  uint8_t text[TabWidth];
+};
+
+Expansion Expand(uint8_t b, bool codes) {
+  Expansion e = {0, {}};
+  if (codes && IsCodeByte(b)) {
+    const uint8_t* entry = CodeTable[b - FirstCode];
+    for (uint8_t i = 1; i <= entry[0] && i <= CodeLength; i++) e.text[e.length++] = Upcase(entry[i]);
+  } else if (b == TabByte) {
+    while (e.length < TabWidth) e.text[e.length++] = ' ';
+  } else if (!IsControlByte(b)) {
+    e.text[e.length++] = Upcase(b);
+  }
+  return e;
+}
+
+// The key of a search: two neighbouring characters of SearchTextUpper (one
+// when it has only one), the pair least frequent in the text as far as
+// some lines spread over the text show (SampleLines of them), among the
+// first MaxKeyPairs pairs; between pairs found as often there, the one
+// that no code holds (codes are the text's frequent strings), of the
+// rarest characters.
+enum : uint8_t { SampleLines = 40, MaxKeyPairs = 16 };
+uint8_t KeyFirst, KeySecond;
+bool KeyIsPair;
+
+bool CodeHoldsPair(uint8_t a, uint8_t b) {
+  for (uint8_t c = 0; c < CodeCount; c++) {
+    Expansion e = Expand((uint8_t)(FirstCode + c), true);
+    for (uint8_t i = 1; i < e.length; i++)
+      if (e.text[i - 1] == a && e.text[i] == b) return true;
+  }
+  return false;
+}
+
+void ChooseKey() {
+  uint8_t n = SearchTextUpper.Length();
+  uint8_t p[81];  // p[1..n]: the text
+  for (uint8_t i = 1; i <= n; i++) p[i] = (uint8_t)SearchTextUpper.At(i);
+  KeyFirst = p[1];
+  KeyIsPair = n >= 2;
+  if (!KeyIsPair) return;
+  uint8_t pairs = n - 1 < MaxKeyPairs ? (uint8_t)(n - 1) : (uint8_t)MaxKeyPairs;
+  uint8_t seen[MaxKeyPairs] = {};
+  uint16_t step = (uint16_t)(TotalLines / SampleLines + 1);
+  for (uint16_t line = 1; line <= TotalLines; line = (uint16_t)(line + step)) {
+    FetchLine(line, LineBuf, false);
+    const uint8_t* t = (const uint8_t*)LineBuf.text;
+    for (uint8_t i = 1; i <= pairs; i++) {
+      for (uint8_t j = 1; j < LineBuf.Length(); j++) {
+        if (Upcase(t[j - 1]) == p[i] && Upcase(t[j]) == p[i + 1]) {
+          seen[i - 1]++;
+          break;
+        }
+      }
+    }
+  }
+  int32_t best = INT32_MAX;
+  for (uint8_t i = 1; i <= pairs; i++) {
+    int cost = seen[i - 1] * 1024 - Rank(p[i]) - Rank(p[i + 1]) - (CodeHoldsPair(p[i], p[i + 1]) ? 0 : 256);
+    if (cost < best) {
+      best = cost;
+      KeyFirst = p[i];
+      KeySecond = p[i + 1];
+    }
+  }
+}
+
+// Marks of the stored bytes for the scan, the two halves of one table on a
+// 256-byte boundary, as FarScan wants them. StartMarks: HoldsKey for a byte whose
+// text holds the key; EndsInFirst for one whose text ends in the key's
+// first character, which holds the pair when the next byte that is no
+// control byte begins with the second; HoldsKey too for the bytes that
+// begin lines of other kinds (runs, raw lines), whose lines are compared
+// whole. NextMarks: BeginsWithSecond for a byte whose text begins with the
+// second character, ControlMark for a control byte.
+enum : uint8_t { HoldsKey = 1, EndsInFirst = 2, BeginsWithSecond = 1, ControlMark = 2 };
+alignas(256) uint8_t Marks[512];
+uint8_t* const StartMarks = Marks;
+uint8_t* const NextMarks = Marks + 256;
+
+void MarkStoredBytes() {
+  bool codes = DescByte(DescCompressed) != 0;
+  bool empty = SearchTextUpper.Length() == 0;  // occurs nowhere: nothing marked
+  for (uint16_t b = 0; b < 256; b++) {
+    Expansion e = Expand((uint8_t)b, codes);
+    uint8_t start = 0, next = 0;
+    for (uint8_t i = 0; i < e.length; i++) {
+      if (e.text[i] != KeyFirst) continue;
+      if (!KeyIsPair || (i + 1 < e.length && e.text[i + 1] == KeySecond)) start = HoldsKey;
+      else if (i + 1 == e.length && start == 0) start = EndsInFirst;
+    }
+    if (b == PlainRunMark || b == AttrRunMark || (codes && b == RawLineMark)) start = HoldsKey;
+    if (IsControlByte((uint8_t)b)) next = ControlMark;
+    else if (KeyIsPair && e.length > 0 && e.text[0] == KeySecond) next = BeginsWithSecond;
+    StartMarks[b] = empty ? 0 : start;
+    NextMarks[b] = empty ? 0 : next;
+  }
+}
+
+// The last line of the stretch that starts at First: the line before the
+// next multiple of ProgressStep, SearchLast, or the last line of First's
+// text block, whichever comes first.
+uint16_t StretchEnd(uint16_t first) {
+  uint16_t stop = (uint16_t)(first - first % ProgressStep + ProgressStep - 1);
+  if (stop > SearchLast) stop = SearchLast;
+  SelectTextBlock(first);
+  FarPtr block = BlockPtr;
+  while (stop > first && (SelectTextBlock(stop), BlockPtr != block)) stop--;
+  return stop;
+}
+
+// The first line of First..Stop (a stretch) whose stored bytes give the
+// key, or Stop + 1 when none does. The lines of a block follow one
+// another, each after the line end of the one before, so the bytes from
+// First's start to the start of Stop's successor hold them all; when Stop
+// is the last line of its block its end is not known, and it counts as a
+// line that may hold the text.
+uint16_t FirstPossibleLine(uint16_t first, uint16_t stop) {
+  uint16_t stored = (uint16_t)(TotalLines + DescByte(DescMenuPictureLines));
+  SelectTextBlock(first);
+  FarPtr block = BlockPtr;
+  bool successor = stop < stored && stop < MaxStoredLines && (SelectTextBlock((uint16_t)(stop + 1)), BlockPtr == block);
+  BlockPtr = block;
+  uint16_t from = (uint16_t)(LineStart(first) - 1);
+  uint16_t to = (uint16_t)(LineStart(successor ? (uint16_t)(stop + 1) : stop) - 1);
+  if (to < from || to > TextBlockSize) return first;  // out of order: fetched line by line
+  uint16_t at = (uint16_t)(from + FarScan(block + from, (uint16_t)(to - from), Marks));
+  if (at == to) return successor ? (uint16_t)(stop + 1) : stop;
+  uint16_t line = first;
+  while (line < stop && LineStart((uint16_t)(line + 1)) <= at + 1) line++;
+  return line;
+}
+
 // The end of every search that got past its questions.
 void EndSearch() {
   ClearRunFlags();
@@ -166,6 +323,8 @@ void FindText() {
   WriteAt(1, ScreenRows, MessageAttr, " Searching (    ) "_s);
 
   uint16_t firstLine = RepeatSearch ? LastHitLine : SearchFirst;
+  if (SearchTextUpper.Length() != 0) ChooseKey();
+  MarkStoredBytes();
   uint8_t hit = 0;
   for (SearchLine = firstLine; SearchLine <= SearchLast; SearchLine++) {
     bool repeatStart = RepeatSearch && SearchLine == firstLine;
@@ -179,6 +338,16 @@ void FindText() {
         }
       }
       ShowProgress();
+    }
+    if (!repeatStart) {
+      // Lines whose stored bytes cannot give the key are passed over; the
+      // loop's step then brings SearchLine to the line after the stretch.
+      uint16_t stop = StretchEnd(SearchLine);
+      SearchLine = FirstPossibleLine(SearchLine, stop);
+      if (SearchLine > stop) {
+        SearchLine--;
+        continue;
+      }
     }
     if (SearchLine == 0)
       LineBuf.Clear();

@@ -136,7 +136,7 @@ void DrawBackground() {
   uint8_t headers = DescByte(DescMenuHeaderCount);
   if (headers == 0) return;
   DrawHeaderRow(1, UpperHalf);
-  for (uint8_t k = 1; k <= headers; k++) {
+  for (uint16_t k = 1; k <= headers; k++) {
     DrawHeaderRow((uint8_t)(k + 1), ' ');
     String<MenuHeaderLength> header;
     FetchDescString(MenuHeaderAt(k), header, MenuHeaderLength);
@@ -151,7 +151,10 @@ void DrawMenu() {
   if (MenuColumns == 3) CutTitlesToThreeColumns();
   DrawBackground();
   uint8_t selected = MenuSelection;
-  for (MenuSelection = 1; MenuSelection <= TitleCount(); MenuSelection++) DrawMenuItem();
+  for (uint16_t e = 1; e <= TitleCount(); e++) {
+    MenuSelection = (uint8_t)e;
+    DrawMenuItem();
+  }
   MenuSelection = selected;
   DrawMenuItemSelected();
   CurrentTextAttr = MenuWindowColour;

@@ -17,11 +17,11 @@ uint16_t SectionStart(uint16_t k) { return DescWord(SectionStartAt(k)); }
 
 uint16_t SectionFirstLine() {
   uint16_t n = SectionStartCount();
-  // Lines before the first start belong to section 1, as the title bar
-  // and SectionLastLine count them; so "+" leads to section 2 and "-" to
-  // the first start.
+  // Lines before the first start are searched and sent with section 1,
+  // but lie in no section: SectionIndex 0, so that "+" leads to section 1
+  // and "-" stays.
   if (n > 0 && CurLine < SectionStart(1)) {
-    SectionIndex = 1;
+    SectionIndex = 0;
     return SectionStart(1);
   }
   SectionIndex = n;
@@ -97,7 +97,7 @@ void JumpToPreviousSection() {
     CurLine = 1;
   } else {
     SectionFirstLine();
-    if (SectionStart(SectionIndex) != CurLine)
+    if (SectionIndex > 0 && SectionStart(SectionIndex) != CurLine)
       CurLine = SectionStart(SectionIndex);
     else if (SectionIndex > 1)
       CurLine = SectionStart((uint16_t)(SectionIndex - 1));

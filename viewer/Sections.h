@@ -13,7 +13,7 @@
 #include "machine/machine.h"
 
 // The current section as the last SectionFirstLine found it:
-// 1..SectionStartCount, or 0 without sections.
+// 1..SectionStartCount, or 0 without sections and before the first start.
 extern uint16_t SectionIndex;
 // The common length of all section titles.
 extern uint8_t SectionTitleWidth;

@@ -142,7 +142,7 @@ void SendToFile() {
     text.Append(LineBuf);
     LineBuf.Assign(text);
     IOFailed = false;
-    for (uint8_t i = 1; i <= LineBuf.Length(); i++) {
+    for (uint16_t i = 1; i <= LineBuf.Length(); i++) {
       int16_t c = SentChar((uint8_t)LineBuf.At(i));
       if (c < 0) continue;
       WriteChar(SendOutput, (char)c);

@@ -62,3 +62,14 @@ void FarCopy(FarPtr dst, FarPtr src, uint16_t count) {
   }
   for (uint16_t i = 0; i < count; i++) dst[i] = src[i];
 }
+
+uint16_t FarScan(FarPtr p, uint16_t count, const uint8_t* marks) {
+  for (uint16_t i = 0; i < count; i++) {
+    if (marks[p[i]] == 1) return i;
+    if (marks[p[i]] != 2) continue;
+    uint16_t k = (uint16_t)(i + 1);
+    while (k < count && marks[256 + p[k]] == 2) k++;
+    if (k < count && marks[256 + p[k]] == 1) return i;
+  }
+  return count;
+}

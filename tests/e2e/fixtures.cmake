@@ -10,6 +10,8 @@
 #                 section menu
 #   VIEWLINK.EXE  viewlink.txt: one page of links to another viewer, to the
 #                 child program, to a text file and to a batch file
+#   VIEWLONG.EXE  viewlong.txt: a 40-character section title over a
+#                 30-character book title, and a line of 255 characters
 set(fixture_dir ${CMAKE_CURRENT_BINARY_DIR}/fixture)
 file(MAKE_DIRECTORY ${fixture_dir})
 
@@ -38,7 +40,7 @@ add_custom_command(OUTPUT ${outs}
   DEPENDS volc ${pair}
   COMMENT "Compiling the scenarios' test volumes vexlo1 and vexlo2" VERBATIM)
 list(APPEND fixture_outputs ${outs})
-foreach(name viewone viewmenu viewlink)
+foreach(name viewone viewmenu viewlink viewlong)
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/volumes/${name}.txt)
   set(outs ${fixture_dir}/${name}.vol ${fixture_dir}/${name}_volume.cpp ${fixture_dir}/${name}_codes.bin
            ${fixture_dir}/${name}_codes.cpp)
@@ -57,7 +59,7 @@ foreach(name vexlo1 vexlo2)
              ${fixture_dir}/${name}_volume.cpp ${fixture_dir}/codetable.cpp)
   list(APPEND fixture_exes --exe ${upper}.EXE=${fixture_dir}/${upper}.EXE)
 endforeach()
-foreach(name viewone viewmenu viewlink)
+foreach(name viewone viewmenu viewlink viewlong)
   string(TOUPPER ${name} upper)
   e2e_viewer(${name} ${upper}.EXE ${fixture_dir}/${name}.vol
              ${fixture_dir}/${name}_volume.cpp ${fixture_dir}/${name}_codes.cpp)

@@ -568,7 +568,7 @@ TEST_F(DosFiles, FindFirstAndNextMatchDosPatterns) {
   EXPECT_EQ(DosResult, 3);
   FindFirst(Str("b.TXT"), 0, rec);
   ASSERT_EQ(DosResult, 0);
-  EXPECT_EQ(rec.size, 2u);
+  EXPECT_EQ((uint32_t)rec.size, 2u);  // a copy: the field of a packed record is not aligned
   EXPECT_EQ(rec.attr, ArchiveAttr);
 }
 
@@ -704,3 +704,80 @@ TEST_F(DosFiles, PrinterFileCollectsTheBytes) {
 }
 
 }  // namespace
+
+// --- 255-character strings: every loop over a string or list ends ---
+
+// A directory list of Length characters: entries C:\LONGDIRECTORY00,
+// C:\LONGDIRECTORY01, ... separated by ";", cut to Length (no ";" at its end).
+std::string LongList(size_t length) {
+  std::string s;
+  for (int k = 0; s.size() < length; k++) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%sC:\\LONGDIRECTORY%02d", k ? ";" : "", k);
+    s += entry;
+  }
+  s.resize(length);
+  if (s.back() == ';') s.back() = 'X';
+  return s;
+}
+
+TEST_F(DosFiles, FileSearchEndsOnListsOfUpTo255Characters) {
+  for (size_t length : {251, 252, 253, 254, 255}) {
+    EXPECT_EQ(Text(FileSearch(Str("HELP.DAT"), Str(LongList(length)))), "") << length;
+    // The last entry is still searched, and found.
+    std::string list = LongList(length);
+    std::string last = list.substr(list.rfind(';') + 1);
+    Put(last.substr(3) + "/HELP.DAT", "h");
+    EXPECT_EQ(Text(FileSearch(Str("HELP.DAT"), Str(list))), last + "\\HELP.DAT") << length;
+    fs::remove_all(root / last.substr(3));
+  }
+}
+
+TEST_F(DosFiles, FullPathEndsOnA255CharacterPath) {
+  std::string path = "C:";
+  while (path.size() < 255) path += "\\..";
+  path.resize(255);
+  EXPECT_EQ(Text(FullPath(Str(path))), "C:\\");
+  std::string names = "C:";
+  while (names.size() < 255) names += "\\ABCDEFGH";
+  names.resize(255);
+  EXPECT_EQ(Text(FullPath(Str(names))).size(), 127u);  // cut at the capacity
+}
+
+TEST_F(DosFiles, TextAndPrinterWritesOf255Characters) {
+  std::string text = Pattern(255);
+  TextFile t;
+  Assign(t, Str("OUT.TXT"));
+  Rewrite(t);
+  WriteText(t, Str(text));
+  Close(t);
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(Get("OUT.TXT"), text);
+  ModelSetPrinterStatus(0x90);
+  PrinterWriteText(Str(text));
+  EXPECT_EQ(std::string(ModelPrinterBytes().begin(), ModelPrinterBytes().end()), text);
+  String<255> s;
+  s.Clear();
+  s.Append(Str(text));
+  EXPECT_EQ(Text(s), text);
+}
+
+TEST_F(DosFiles, TheCommandTailIsReadWithinIts127PlacesWhateverItsLengthByte) {
+  // The tail's places hold "a b" then blanks up to PSP:FFh; beyond lies
+  // "zzz" (the model's next bytes), which no length byte may reach.
+  StartMachine(ModelConfig(), ModelProgram{"C:\\TEST.EXE", "a b", {}});
+  FarPtr tail = MakeFar(ModelPrefixSeg(), 0x80);
+  for (uint16_t i = 4; i < 128; i++) PokeB(tail + i, ' ');
+  for (uint16_t i = 128; i < 131; i++) PokeB(tail + i, 'z');
+  for (int length : {3, 127, 128, 200, 254, 255}) {
+    PokeB(tail, (uint8_t)length);
+    EXPECT_EQ(ParamCount(), 2) << length;
+    EXPECT_EQ(Text(ParamStr(2)), "b") << length;
+    EXPECT_EQ(Text(ParamStr(3)), "") << length;
+  }
+  // A tail of 127 places without a blank is one argument of 127.
+  for (uint16_t i = 1; i < 128; i++) PokeB(tail + i, 'q');
+  PokeB(tail, 255);
+  EXPECT_EQ(ParamCount(), 1);
+  EXPECT_EQ(Text(ParamStr(1)), std::string(127, 'q'));
+}

@@ -321,3 +321,18 @@ TEST(PrintText, ScreenOnlyLinesAreLeftOutWithAMargin) {
   Print(KeyWordEnter, 'W', "20", KeyWordEnter, KeyWordEnter);
   EXPECT_EQ(Printed(), "\x1b" "C\x14" + Header(1) + "    a\r\n    b\r\n    -C-run\r\n" + EmptyLines(11));
 }
+
+TEST(PrintText, LinesOfUpTo255CharactersEndOnce) {
+  // 255 is the most a fetched line holds with its margin.
+  for (int margin : {0, 2}) {
+    for (int length : {254, 255, 300}) {
+      std::string text;
+      for (int i = 0; i < length - margin; i++) text += (char)('a' + i % 26);
+      StartPrinter("@left-margin " + std::to_string(margin) + "\n" + text + "\n");
+      Print(KeyWordEnter, 'W', "66", KeyWordEnter, KeyWordEnter);
+      std::string printed = Printed(), line = std::string(margin, ' ') + text;
+      line.resize(std::min<size_t>(line.size(), 255));
+      EXPECT_EQ(printed, "\x1b" "CB" + Header(1) + line + "\r\n" + EmptyLines(59)) << margin << " " << length;
+    }
+  }
+}

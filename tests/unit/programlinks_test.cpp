@@ -70,6 +70,9 @@ TEST(ParseLink, SplitsTheLinkIntoNameParametersAndOptions) {
       {"[X -:prog]", {"", "", 0, 0}},                // ":" as an option character
       {"[X", {"", "", 0, 0}},
       {"[X -", {"", "", 0, 0}},
+      // A link text of 255 characters: a command of 252 without a blank.
+      {"[X:" + std::string(252, 'p'), {std::string(252, 'P'), "", 0, 0}},
+      {"[X:" + std::string(251, 'p') + " ", {std::string(251, 'P'), "", 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -4,6 +4,7 @@
 // messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -441,4 +442,172 @@ TEST(FindText, RepeatKeysOfTheMainLoopStepThroughTheHits) {
   EXPECT_EQ(CurLine, 80);
   EXPECT_EQ(HitColumns(12), Span(1, 4));
   EXPECT_EQ(HistoryCount, 1);
+}
+
+namespace {
+
+// One hit: the line and the 1-based position in it as fetched.
+using Hit = std::pair<int, int>;
+
+// The hits of Upper in lines First..Last in order, from every line fetched
+// and compared, each occurrence (overlapping ones too) once: what the
+// search and its repeats must find.
+std::vector<Hit> PlainScan(const std::string& upper, int first, int last) {
+  std::vector<Hit> hits;
+  String<255> text;
+  for (int line = first; line <= last; line++) {
+    FetchLine((uint16_t)line, text, false);
+    uint8_t skip = 0;
+    while (uint8_t p = FindUpcased(text, skip, Str(upper))) {
+      hits.push_back({line, p});
+      skip = p;
+    }
+  }
+  return hits;
+}
+
+// The hit that a repeat from Hit From (line 0 before any hit) finds, as
+// the search reports it; {0, 0} when it fails.
+Hit RepeatFrom(const std::string& text, Hit from) {
+  SearchText.Assign(Str(text));
+  SearchTextUpper.Assign(UpcaseString(Str(text)));
+  LastHitLine = (uint16_t)from.first;
+  LastHitPos = (uint8_t)from.second;
+  Repeat();
+  if (LastHitLine == from.first && LastHitPos == from.second) return {0, 0};
+  return {LastHitLine, LastHitPos};
+}
+
+// A search from line 1 and repeats through the first hits, then repeats
+// from hits further on, agree with the plain scan, and a repeat from the
+// last hit fails.
+void ExpectSameHitsAsPlainScan(const std::string& text) {
+  std::string upper;
+  for (char c : text) upper += (char)(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+  std::vector<Hit> hits = PlainScan(upper, 1, TotalLines);
+  GlobalSearch = true;
+  SearchFirst = 1;
+  SearchLast = TotalLines;
+  Hit from = {0, 0};
+  for (size_t k = 0; k < hits.size() && k < 12; k++) {
+    Hit got = RepeatFrom(text, from);
+    ASSERT_EQ(got, hits[k]) << "\"" << text << "\" hit " << k;
+    from = got;
+  }
+  for (size_t k = 12; k + 1 < hits.size(); k += 1 + hits.size() / 7)
+    ASSERT_EQ(RepeatFrom(text, hits[k]), hits[k + 1]) << "\"" << text << "\" after hit " << k;
+  if (hits.empty())
+    EXPECT_EQ(RepeatFrom(text, {0, 0}), Hit(0, 0)) << "\"" << text << "\"";
+  else
+    EXPECT_EQ(RepeatFrom(text, hits.back()), Hit(0, 0)) << "\"" << text << "\"";
+}
+
+// Texts taken from the volume's fetched lines at scattered places, 1 to 9
+// characters long, in varied case, and some that the volume cannot hold.
+std::vector<std::string> PatternsOf(int count) {
+  std::vector<std::string> patterns = {"zqxjzq", "\x9a\x9a", "  ", "~", "e", "E.", "[x"};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+  String<255> text;
+  while ((int)patterns.size() < count) {
+    FetchLine((uint16_t)(1 + next() % TotalLines), text, false);
+    if (text.Length() == 0) continue;
+    int len = 1 + (int)(next() % 9);
+    int at = (int)(next() % text.Length());
+    std::string p;
+    for (int i = at; i < at + len && i < text.Length(); i++) {
+      char c = text.At((uint8_t)(i + 1));
+      if (next() % 3 == 0 && c >= 'A' && c <= 'Z') c = (char)(c + 0x20);
+      else if (next() % 3 == 0 && c >= 'a' && c <= 'z') c = (char)(c - 0x20);
+      p += c;
+    }
+    patterns.push_back(p);
+  }
+  return patterns;
+}
+
+}  // namespace
+
+TEST(FindText, FindsWhatAPlainScanOfTheFetchedLinesFindsInTheShippedVolumes) {
+  for (const char* name : {"vexlo1.txt", "vexlo2.txt"}) {
+    StartViewerOn(ReadSource(name));
+    for (const std::string& p : PatternsOf(150)) ExpectSameHitsAsPlainScan(p);
+  }
+}
+
+TEST(FindText, FindsWhatAPlainScanFindsAcrossTextBlocks) {
+  // Both shipped texts several times over, with numbered lines between,
+  // fill more than two text blocks, so that stretches end at block ends.
+  std::string source;
+  std::string body = ReadSource("vexlo1.txt") + ReadSource("vexlo2.txt");
+  std::string text;
+  for (size_t a = 0, b; a < body.size(); a = b + 1) {
+    b = body.find('\n', a);
+    if (b == std::string::npos) b = body.size();
+    std::string line = body.substr(a, b - a);
+    // Settings, sections and the picture are the shipped texts' own.
+    if (line.empty() || line[0] != '@' || line.compare(0, 2, "@@") == 0) text += line + "\n";
+  }
+  for (int copy = 1; copy <= 24; copy++) source += "Copy " + std::to_string(copy) + "\n" + text;
+  StartViewerOn(source);
+  ASSERT_GE(VolumeBlockCount, 3);
+  for (const std::string& p : PatternsOf(60)) ExpectSameHitsAsPlainScan(p);
+}
+
+// The line's stored bytes, its line end left out.
+std::string StoredLine(int line) {
+  SelectTextBlock((uint16_t)line);
+  std::string s;
+  for (uint16_t pos = LineStart((uint16_t)line); BlockByte(pos) != LineEnd; pos++) s += (char)BlockByte(pos);
+  return s;
+}
+
+TEST(FindText, FindsTextInCodesRunsRawLinesAndAcrossStyleBytes) {
+  // Lines 1..99 make "information" and "station" frequent, so that the
+  // code table holds parts of them.
+  std::vector<std::pair<int, std::string>> lines = {
+      {100, "The informATION station"},
+      {101, "bo{b}ld{/b}ly"},
+      {102, "{tab}x"},
+      {103, "caf\xc3\xa9 \xe2\x95\x94"},
+      {104, "@attr-run {a1F}RUN{a07}text"},
+      {105, "word{page}break"},
+  };
+  std::string source;
+  for (int i = 1; i < 100; i++) source += "information of station " + std::to_string(i) + "\n";
+  for (const auto& l : lines) source += l.second + "\n";
+  source += "last\n";
+  StartViewerOn(source);
+  // Lines 1 and 100 are stored with codes, one of them holding "nfor".
+  auto codeHolds = [](int line, const std::string& part) {
+    for (char c : StoredLine(line))
+      if (IsCodeByte((uint8_t)c) && LoadedVolume().codes[(uint8_t)c - FirstCode].find(part) != std::string::npos)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(codeHolds(1, "nfor"));
+  ASSERT_TRUE(codeHolds(100, "nfor"));
+  struct Case {
+    std::string text;
+    Hit hit;
+  } cases[] = {
+      {"information", {1, 1}},      // across codes, from line 1
+      {"FORMATION S", {100, 7}},    // begins and ends inside codes
+      {"nfor", {1, 2}},             // inside one code
+      {"informATION STATION", {100, 5}},  // case folded
+      {"boldly", {101, 1}},         // style bytes dropped between letters
+      {"         x", {0, 0}},       // a tab is eight blanks, not nine
+      {"        x", {102, 1}},
+      {"caf\x82 \xc9", {103, 1}},   // a raw line's letters above 7Fh
+      {"CAF\x90", {0, 0}},          // which match only exactly
+      {"runtext", {104, 1}},        // an attribute-run line
+      {"d~b", {105, 4}},            // the page-break character is a character
+      {"LAST", {106, 1}},           // the last line of the text
+  };
+  for (const Case& c : cases) {
+    GlobalSearch = true;
+    SearchFirst = 1;
+    SearchLast = TotalLines;
+    EXPECT_EQ(RepeatFrom(c.text, {0, 0}), c.hit) << c.text;
+  }
 }

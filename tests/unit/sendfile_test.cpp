@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -284,4 +285,20 @@ TEST_F(SendToFileTest, FailingWriteReports) {
   EXPECT_TRUE(ShowedMessage("File write error"));
   EXPECT_EQ(File("FAIL.TXT"), "");
   EXPECT_EQ(ModelOpenHandles(), 0u);
+}
+
+TEST_F(SendToFileTest, LinesOfUpTo255CharactersEndOnce) {
+  // 255 is the most a fetched line holds with its margin.
+  for (int margin : {0, 2}) {
+    for (int length : {254, 255, 300}) {
+      std::string text;
+      for (int i = 0; i < length - margin; i++) text += (char)('a' + i % 26);
+      Start("@left-margin " + std::to_string(margin) + "\n" + text + "\n");
+      Send('W', "long.txt");
+      std::string line = std::string(margin, ' ') + text;
+      line.resize(std::min<size_t>(line.size(), 255));
+      EXPECT_EQ(File("LONG.TXT"), "\r\n\r\n" + line + "\r\n") << margin << " " << length;
+      std::filesystem::remove_all(dir);
+    }
+  }
 }

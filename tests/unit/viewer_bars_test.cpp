@@ -139,6 +139,40 @@ TEST(ShowSectionTitle, CentresTheTitleAndBlanksBothSides) {
   EXPECT_EQ(RowAttrs(1), Attrs({{80, Bar}}));
 }
 
+// Row 1 with section title T shown over a fresh title bar, by the
+// centring rule.
+std::string ExpectedTitleRow(const std::string& book, const std::string& t, bool help) {
+  std::string keys = help ? " F1, <M>enu, <I>nfo " : "<M>enu, <I>nfo ";
+  std::string row = book + std::string(80 - book.size() - keys.size(), ' ') + keys;
+  size_t left = book.size() + 3, right = help ? 60 : 65;
+  if (t.size() + left >= right - 1 && book.size() >= 10) left--;
+  std::string text = "\x15-" + t;
+  size_t width = right - left + 1;
+  size_t column = text.size() < width ? left + (width - text.size()) / 2 : left;
+  row.replace(column - 1, text.size(), text);
+  return row.substr(0, 80);
+}
+
+TEST(ShowSectionTitle, NeverKeepsAFragmentOfAnEarlierTitle) {
+  // A 40-character title over a 30-character book title reaches over the
+  // key part; every other title shown after it leaves nothing of it.
+  std::string book(30, 'B');
+  std::string longest = "Section " + std::string(32, 'z');
+  std::vector<std::string> titles = {longest, "B", longest, "A middling title of 25 ch", "x"};
+  for (bool help : {true, false}) {
+    StartViewerTest(TitledVolume(book, 100, titles));
+    PadSectionTitles();
+    HelpFileFound = help;
+    DrawBars();
+    for (size_t k = 0; k < titles.size(); k++) {
+      CurLine = (uint16_t)(5 + 10 * k);
+      ShowPosition();
+      EXPECT_EQ(ScreenRow(1), ExpectedTitleRow(book, titles[k], help)) << help << " " << k;
+      EXPECT_EQ(RowAttrs(1), Attrs({{80, Bar}}));
+    }
+  }
+}
+
 TEST(ShowSectionTitle, GoesBySectionTitleCountAndTheFirstVisibleLine) {
   StartViewerTest(TitledVolume("T", 100, {"One", "Two", "Three"}));
   PadSectionTitles();

@@ -381,3 +381,20 @@ TEST(MenuBackground, ThePictureStopsAtTheLastRow) {
 }
 
 }  // namespace
+
+TEST(DamagedCounts, CountsOf255EndTheMenuItsHeadersAndTheInfoBox) {
+  // A descriptor that claims 255 titles, headers and info lines: every
+  // loop over them ends, and the menu still answers its keys.
+  for (uint16_t field : {DescSectionTitleCount, DescMenuHeaderCount, DescInfoLineCount}) {
+    SCOPED_TRACE(field);
+    StartViewerTest(MenuVolume(3, 10));
+    PadSectionTitles();
+    PokeB(DescPtr + field, 255);
+    PushKeys({'C'});
+    EXPECT_EQ(Outcome(ShowSectionMenu), NoExit);
+    EXPECT_EQ(DialogResult, DialogCancelled);
+    PushKeys({KeyWordEsc});
+    EXPECT_EQ(Outcome(ShowInfo), NoExit);
+    EXPECT_EQ(ModelKeysLeft(), 0u);
+  }
+}

@@ -26,8 +26,8 @@ struct RangeCase {
 TEST(SectionFirstAndLastLine, FollowTheSectionTableOfFourStarts) {
   StartViewerTest(Sectioned({6, 40, 100, 120}));
   RangeCase cases[] = {
-      {1, 6, 1, 39},      // before the first start: section 1
-      {5, 6, 1, 39},      {6, 6, 1, 39},     {39, 6, 1, 39},    {40, 40, 2, 99},
+      {1, 6, 0, 39},      // before the first start: searched with section 1, in none
+      {5, 6, 0, 39},      {6, 6, 1, 39},     {39, 6, 1, 39},    {40, 40, 2, 99},
       {50, 40, 2, 99},    {99, 40, 2, 99},   {100, 100, 3, 119}, {119, 100, 3, 119},
       {120, 120, 4, 200}, {150, 120, 4, 200}, {200, 120, 4, 200},
   };
@@ -45,7 +45,7 @@ TEST(SectionFirstAndLastLine, WithOneStartOrNone) {
   for (uint16_t line : {1, 5, 6, 100, 200}) {
     CurLine = line;
     EXPECT_EQ(SectionFirstLine(), 6) << line;
-    EXPECT_EQ(SectionIndex, 1) << line;
+    EXPECT_EQ(SectionIndex, line < 6 ? 0 : 1) << line;
     EXPECT_EQ(SectionLastLine(), 200) << line;
   }
   StartViewerTest(Sectioned({}));
@@ -93,7 +93,7 @@ TEST(JumpToNextSection, GoesToTheNextStartOrStaysInTheLastSection) {
   struct {
     uint16_t from, to;
     bool drawn;
-  } cases[] = {{1, 40, true}, {6, 40, true}, {40, 100, true}, {50, 100, true}, {100, 120, true}, {120, 120, false},
+  } cases[] = {{1, 6, true}, {5, 6, true}, {6, 40, true}, {40, 100, true}, {50, 100, true}, {100, 120, true}, {120, 120, false},
                {150, 150, false}};
   for (auto c : cases) {
     JumpResult r = Jump(c.from, true);
@@ -120,7 +120,7 @@ TEST(JumpToPreviousSection, GoesToTheSectionStartOrTheOneBefore) {
   StartViewerTest(Sectioned({6, 40, 100, 120}));
   struct {
     uint16_t from, to;
-  } cases[] = {{6, 6}, {40, 6}, {50, 40}, {150, 120}, {120, 100}, {1, 6}, {5, 6}};
+  } cases[] = {{6, 6}, {40, 6}, {50, 40}, {150, 120}, {120, 100}, {1, 1}, {5, 5}};
   for (auto c : cases) {
     JumpResult r = Jump(c.from, false);
     EXPECT_EQ(r.curLine, c.to) << c.from;
@@ -132,6 +132,7 @@ TEST(JumpToPreviousSection, GoesToTheSectionStartOrTheOneBefore) {
 
 TEST(SectionJumps, WithOneStartOrNone) {
   StartViewerTest(Sectioned({6}));
+  EXPECT_EQ(Jump(3, true).curLine, 6);  // from before the only start to it
   JumpResult r = Jump(50, true);
   EXPECT_EQ(r.curLine, 50);
   EXPECT_FALSE(r.drawn);

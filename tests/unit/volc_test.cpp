@@ -449,3 +449,45 @@ TEST(CheckVolume, FindsBrokenInvariants) {
     EXPECT_TRUE(found) << (problems.empty() ? "no problem found" : problems[0]);
   }
 }
+
+TEST(VolumeCompiler, StopsBuildingALineThatNoBlockCouldHold) {
+  // 200 text lines of ten repeats of 65,535: each far more than a block
+  // of 64,512 bytes holds even as codes of six characters.
+  std::string source = Repeat(Repeat("{65535*x}", 10) + "\n", 200);
+  volc::Manuscript m;
+  volc::Diagnostics diags;
+  EXPECT_FALSE(volc::ParseSource("test.txt", source, m, diags));
+  ASSERT_FALSE(diags.empty());
+  EXPECT_EQ(diags[0].line, 1);
+  EXPECT_NE(diags[0].message.find("text block"), std::string::npos) << diags[0].message;
+  size_t built = 0;
+  for (const volc::Line& l : m.lines) built += l.text.size();
+  EXPECT_LE(built, (size_t)MaxTextBlocks * TextBlockSize * CodeLength);
+  // Lines that fit one block each but not seven together: one message.
+  std::string many = Repeat(Repeat("{65535*x}", 5) + "\n", 30);
+  diags.clear();
+  EXPECT_FALSE(volc::ParseSource("test.txt", many, m, diags));
+  ASSERT_EQ(diags.size(), 1u);
+  EXPECT_NE(diags[0].message.find("7 text blocks"), std::string::npos) << diags[0].message;
+  // A run line of many full runs is a line a block holds.
+  TestVolume v = CompileVolume("@plain-run " + Repeat("{65535*=}", 20) + "\n");
+  EXPECT_TRUE(volc::CheckVolume(v.bytes, v.codes).empty());
+}
+
+TEST(Dump, ReadsADamagedVolumeNoFurtherThanItsBlocks) {
+  // Every offset 0 and a block without a CR: each line would be the
+  // whole block again.
+  TestVolume v = CompileVolume(Repeat("line\n", 2000));
+  std::fill(v.bytes.begin() + DescriptorSize, v.bytes.end(), 'a');
+  for (uint16_t l = 1; l <= 2000; l++) {
+    v.bytes[LineOffsetAt(l)] = 0;
+    v.bytes[LineOffsetAt(l) + 1] = 0;
+  }
+  std::string dump = volc::DumpSource(v.bytes, v.codes), listing = volc::DumpListing(v.bytes, v.codes);
+  EXPECT_LT(dump.size(), 2 * (size_t)TextBlockSize);
+  EXPECT_NE(dump.find(std::string(TextBlockSize, 'a')), std::string::npos);  // line 1 reads the block
+  EXPECT_LT(listing.size(), 2 * (size_t)TextBlockSize + 2000 * 40);
+  bool noCr = false;
+  for (const std::string& p : volc::CheckVolume(v.bytes, v.codes)) noCr |= p.find("no CR") != std::string::npos;
+  EXPECT_TRUE(noCr);
+}

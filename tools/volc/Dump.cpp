@@ -89,12 +89,15 @@ void DecodeRuns(Stored& s, bool attrRun) {
   }
 }
 
-Stored ReadStored(const Reader& r, unsigned blockCount, unsigned line, const CodeTable& codes) {
+// Reads line Line, taking at most Budget bytes, and lowers Budget by what
+// it took: a line that runs on past it is read as one without its CR.
+Stored ReadStored(const Reader& r, unsigned blockCount, unsigned line, const CodeTable& codes, size_t& budget) {
   Stored s;
   s.block = BlockOf(r, blockCount, line);
   s.offset = r.Word(LineOffsetAt((uint16_t)line));
   size_t base = DescriptorSize + (size_t)(s.block - 1) * TextBlockSize;
-  for (size_t p = s.offset; p < TextBlockSize && base + p < r.v.size(); p++) {
+  for (size_t p = s.offset; p < TextBlockSize && base + p < r.v.size() && budget > 0; p++) {
+    budget--;
     uint8_t c = r.v[base + p];
     if (c == LineEnd) {
       s.terminated = true;
@@ -235,7 +238,11 @@ Volume ReadVolume(const Reader& r, const CodeTable& codes) {
   v.pictureLines = r.Byte(DescMenuPictureLines);
   unsigned total = v.lineCount + v.pictureLines;
   if (total > MaxStoredLines) total = MaxStoredLines;
-  for (unsigned l = 1; l <= total; l++) v.lines.push_back(ReadStored(r, v.blockCount, l, codes));
+  // The lines of a sound volume share no bytes, so together they hold no
+  // more than its blocks; a damaged one (every offset 0, a block without a
+  // CR) is read no further, whatever its line count.
+  size_t budget = (size_t)v.blockCount * TextBlockSize;
+  for (unsigned l = 1; l <= total; l++) v.lines.push_back(ReadStored(r, v.blockCount, l, codes, budget));
   return v;
 }
 

@@ -17,7 +17,7 @@ std::string FormatDiagnostic(const Diagnostic& d) {
 namespace {
 
 // One element of a line after its characters and tags are read.
-enum class TokenKind {
+enum class TokenKind : uint8_t {
   Char,       // a character written as itself
   Byte,       // {xHH}
   Tab,        // a tab character or {tab}
@@ -37,6 +37,8 @@ struct Context {
   bool cp437 = false;
   Diagnostics* diags;
   bool failed = false;
+  size_t storedUnits = 0;  // the least the lines so far take stored (StoredUnit a byte)
+  bool reportedFull = false;
 
   void Error(int line, const std::string& message) {
     diags->push_back({file, line, message});
@@ -116,17 +118,63 @@ std::optional<Token> ReadChar(Context& cx, int line, const std::string& s, size_
   return Token{TokenKind::Char, (uint8_t)cp};
 }
 
-// Reads the characters and tags of S into tokens.
-std::vector<Token> Tokenise(Context& cx, int line, const std::string& s) {
+// A count as the messages write it: 16800 as "16,800".
+std::string Count(unsigned n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t k = 0; k < digits.size(); k++) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) out += ',';
+    out += digits[k];
+  }
+  return out;
+}
+
+// The least a token takes stored, in StoredUnit parts of a byte: a text
+// line's character or byte a sixth (one of the characters of a code), a
+// run line's cell its share of a full run (two bytes for 255 cells).
+enum : size_t {
+  StoredUnit = CodeLength * 255,
+  TextTokenUnits = StoredUnit / CodeLength,
+  RunCellUnits = StoredUnit * 2 / 255,
+};
+
+// Reads the characters and tags of S into tokens. For a stored line of
+// kind Stored the tokens are counted as they are built: a line that no
+// text block could hold, or one past what the text blocks could hold, is
+// reported and not built further, however many copies its repeats ask.
+std::vector<Token> Tokenise(Context& cx, int line, const std::string& s, const LineKind* stored = nullptr) {
   std::vector<Token> out;
+  size_t lineUnits = 0;
+  bool cut = false;
+  auto add = [&](const Token& t, size_t count) {
+    if (cut) return;
+    if (stored && t.kind != TokenKind::Attr) {
+      size_t units = count * (*stored == LineKind::Text ? TextTokenUnits : RunCellUnits);
+      if (lineUnits + units > (size_t)(TextBlockSize - 1) * StoredUnit) {
+        cx.Error(line, "this line takes more bytes stored than a text block of " + Count(TextBlockSize) + " holds");
+        cut = true;
+        return;
+      }
+      if (cx.storedUnits + units > (size_t)MaxTextBlocks * TextBlockSize * StoredUnit) {
+        if (!cx.reportedFull)
+          cx.Error(line, "the text does not fit into " + std::to_string(MaxTextBlocks) + " text blocks of " +
+                             Count(TextBlockSize) + " bytes");
+        cx.reportedFull = true;
+        cut = true;
+        return;
+      }
+      lineUnits += units;
+      cx.storedUnits += units;
+    }
+    out.insert(out.end(), count, t);
+  };
   size_t i = 0;
   while (i < s.size()) {
     if (s[i] != '{') {
-      if (auto t = ReadChar(cx, line, s, i)) out.push_back(*t);
+      if (auto t = ReadChar(cx, line, s, i)) add(*t, 1);
       continue;
     }
     if (i + 1 < s.size() && s[i + 1] == '{') {
-      out.push_back({TokenKind::Char, '{'});
+      add({TokenKind::Char, '{'}, 1);
       i += 2;
       continue;
     }
@@ -163,7 +211,7 @@ std::vector<Token> Tokenise(Context& cx, int line, const std::string& s) {
         cx.Error(line, "a repeat count is 1..65535");
         continue;
       }
-      if (t) out.insert(out.end(), count, *t);
+      if (t) add(*t, count);
       continue;
     }
     size_t close = s.find('}', i);
@@ -187,13 +235,13 @@ std::vector<Token> Tokenise(Context& cx, int line, const std::string& s) {
     bool known = false;
     for (const auto& n : Named) {
       if (tag == n.name) {
-        out.push_back({n.kind, n.value});
+        add({n.kind, n.value}, 1);
         known = true;
       }
     }
     if (known) continue;
     if (tag.size() == 3 && (tag[0] == 'x' || tag[0] == 'a') && HexByte(tag, 1) >= 0) {
-      out.push_back({tag[0] == 'x' ? TokenKind::Byte : TokenKind::Attr, (uint8_t)HexByte(tag, 1)});
+      add({tag[0] == 'x' ? TokenKind::Byte : TokenKind::Attr, (uint8_t)HexByte(tag, 1)}, 1);
       continue;
     }
     cx.Error(line, "unknown tag {" + tag + "} (write {{ for a \"{\")");
@@ -443,16 +491,6 @@ LinkParts ParseLinkParts(const std::string& text) {
 
 namespace {
 
-// A count as the messages write it: 16800 as "16,800".
-std::string Count(unsigned n) {
-  std::string digits = std::to_string(n), out;
-  for (size_t k = 0; k < digits.size(); k++) {
-    if (k > 0 && (digits.size() - k) % 3 == 0) out += ',';
-    out += digits[k];
-  }
-  return out;
-}
-
 // What the directives and lines read so far have left for the next ones.
 struct SourceState {
   Context cx;
@@ -474,7 +512,7 @@ void AddLine(SourceState& st, int line, LineKind kind, const std::string& conten
     cx.Error(line, "more than " + Count(MaxStoredLines) + " lines (manuscript and menu picture together)");
     st.reportedLineLimit = true;
   }
-  st.pending.push_back({line, kind, Tokenise(cx, line, content), st.inPicture});
+  st.pending.push_back({line, kind, Tokenise(cx, line, content, &kind), st.inPicture});
   if (st.inPicture) {
     st.pictureLines++;
     return;
