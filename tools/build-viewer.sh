@@ -27,4 +27,4 @@ if ! cmake --build "$build" --target custom custom_dos helpfile; then
 fi
 echo "DOS viewer:      $dos"
 echo "terminal viewer: $host"
-echo "help file:       $help (copy it beside the viewer, or into a directory along PATH)"
+echo "help file:       $help (the viewer looks for it in the current directory and along PATH)"
