@@ -424,8 +424,8 @@ void WarnBeyondView(Context& cx, const Line& l, const Manuscript& m) {
   size_t width = TextWidth(l.text, m), length = 0;
   for (uint8_t b : l.text) length += b == TabByte ? TabWidth : IsControlByte(b) ? 0 : 1;
   if (width > lastColumn)
-    cx.Warning(l.sourceLine, "this line is " + std::to_string(width) + " columns wide on the screen; the viewer shows the first " +
-                                 std::to_string(lastColumn));
+    cx.Warning(l.sourceLine, "this line is " + std::to_string(width) +
+                                 " columns wide on the screen; the viewer shows the first " + std::to_string(lastColumn));
   else if (length > searched)
     cx.Warning(l.sourceLine, "this line is " + std::to_string(length) +
                                  " characters long; searching sees only the first " + std::to_string(searched));
