@@ -10,19 +10,21 @@ uint16_t LastMode;
 uint8_t StartTextAttr;
 uint8_t WindowLeft, WindowTop, WindowRight, WindowBottom;
 
+Regs Video(uint16_t ax, uint16_t bx, uint16_t cx) {
+  Regs r = NewRegs();
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  Interrupt(0x10, r);
+  return r;
+}
+
 namespace {
 
 uint8_t Columns;       // columns of the screen
 uint8_t Rows;          // rows of the screen
 uint16_t VideoSegment; // B000h in mode 7, else B800h
 uint8_t PendingScan;   // scan code of a two-byte key, given by the next ReadKey
-
-Regs Video(uint16_t ax) {
-  Regs r = NewRegs();
-  r.ax = ax;
-  Interrupt(0x10, r);
-  return r;
-}
 
 // Columns, rows and screen segment of the current mode.
 void ReadScreenGeometry() {

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "machine/machine.h"
 #include "runtime/rtstring.h"
 
 // The text mode flag that selects the 8x8 font: 43 rows on an EGA, 50 on a VGA.
@@ -18,6 +19,9 @@ extern uint16_t LastMode;         // text mode, with Font8x8 when in 43/50 rows
 extern uint8_t StartTextAttr;     // the attribute found at start-up
 // The window, 1-based screen coordinates, inclusive.
 extern uint8_t WindowLeft, WindowTop, WindowRight, WindowBottom;
+
+// A video BIOS call (INT 10h) with AX, BX and CX; the registers it returns.
+Regs Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0);
 
 void ScreenInit();
 // Takes the mode, the columns and the rows from the BIOS again, as a child

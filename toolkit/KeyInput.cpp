@@ -14,15 +14,6 @@ namespace {
 
 bool Editable(uint8_t c) { return c >= 0x20 && c <= 0x7D; }
 
-Regs Video(uint16_t ax, uint16_t bx, uint16_t cx) {
-  Regs r = NewRegs();
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  Interrupt(0x10, r);
-  return r;
-}
-
 void Blanks(int16_t n) {
   if (n > 0) WriteText(CharString(' ', (uint8_t)n));
 }

@@ -11,15 +11,6 @@ bool WaitForRetrace;
 
 namespace {
 
-Regs Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0) {
-  Regs r = NewRegs();
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  Interrupt(0x10, r);
-  return r;
-}
-
 // Rows of the screen page as the BIOS reports them (rows - 1 at 0040:0084
 // on an EGA or later, 0 before it): 25 when it reports fewer, and at most
 // 50, the most that any text mode here has, so the page stays within the

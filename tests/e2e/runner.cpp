@@ -1,13 +1,15 @@
 // vexlo_e2e: runs one scenario in DOSBox and compares what it finds.
 //
 //   vexlo_e2e SCENARIO.scn --dosbox PATH --rig KEYHELP.COM=PATH ...
-//             [--exe NAME=PATH ...] [--font FILE] [--keep]
+//             [--exe NAME=PATH ...] [--font FILE] [--keep] [--pictures DIR]
 //   vexlo_e2e --extract-font OUT --dosbox PATH --rig FONTDUMP.COM=PATH
 //
 // Exit code 0 when the scenario passes, 1 when it fails (also when an
 // executable it needs is not built), 2 when it cannot be run (a bad
 // scenario, no DOSBox). A failed run's directory is kept and its path
 // printed, with pictures of its screens when the font exists.
+// With --pictures, a passing run draws each labelled dump as DIR/LABEL.png
+// (the README's pictures are made so).
 #include <stdio.h>
 
 #include <string>
@@ -22,7 +24,7 @@ namespace {
 const int ExitPass = 0, ExitFail = 1, ExitCannot = 2;
 
 struct Options {
-  std::string scenario, extractFont, font;
+  std::string scenario, extractFont, font, pictures;
   RigTools tools;
   bool keep = false;
 };
@@ -48,6 +50,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.font = argv[++i];
     } else if (a == "--extract-font" && hasValue) {
       o.extractFont = argv[++i];
+    } else if (a == "--pictures" && hasValue) {
+      o.pictures = argv[++i];
     } else if (a == "--keep") {
       o.keep = true;
     } else if (a[0] != '-' && o.scenario.empty()) {
@@ -102,6 +106,26 @@ void WritePictures(const RunOutcome& outcome, const std::string& fontPath, const
   if (!list.empty()) printf("pictures:%s\n", list.c_str());
 }
 
+// The labelled dumps of a passing run as DIR/LABEL.png; false, with a
+// message, when one cannot be drawn or written.
+bool WriteLabelledPictures(const Scenario& s, const RunOutcome& outcome, const Options& o) {
+  std::string font, error;
+  if (!ReadFont(o.font, font, error)) {
+    fprintf(stderr, "vexlo_e2e: --pictures needs the font: %s\n", error.c_str());
+    return false;
+  }
+  for (const auto& [label, number] : s.dumpLabels) {
+    std::string path = o.pictures + "/" + label + ".png";
+    auto d = outcome.screens.find(number);
+    if (d == outcome.screens.end() || !WriteWholeFile(path, DumpAsPng(d->second, font))) {
+      fprintf(stderr, "vexlo_e2e: cannot write %s\n", path.c_str());
+      return false;
+    }
+    printf("picture: %s\n", path.c_str());
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,7 +133,7 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, o)) {
     fprintf(stderr,
             "usage: vexlo_e2e SCENARIO.scn --dosbox PATH --rig NAME=PATH... [--exe NAME=PATH...]\n"
-            "                 [--font FILE] [--keep]\n"
+            "                 [--font FILE] [--keep] [--pictures DIR]\n"
             "       vexlo_e2e --extract-font OUT --dosbox PATH --rig FONTDUMP.COM=PATH\n");
     return ExitCannot;
   }
@@ -144,6 +168,7 @@ int main(int argc, char** argv) {
 
   if (failures.empty()) {
     printf("PASS %s (%.1f s in DOSBox)\n", s.name.c_str(), outcome.dosbox.seconds);
+    if (!o.pictures.empty() && !WriteLabelledPictures(s, outcome, o)) return ExitCannot;
     if (o.keep)
       printf("run directory: %s\n", dir.c_str());
     else

@@ -150,11 +150,11 @@ keys_of_the_main_loop() {
   keys PageUp
   expect_line 24
   keys End
-  expect_line 155
+  expect_line 172
   keys C-PageUp
   expect_line 23
   keys C-PageDown
-  expect_line 155
+  expect_line 172
   keys C-PageUp
   expect_line 23
   keys M-F10
@@ -166,11 +166,11 @@ keys_of_the_main_loop() {
   keys M-F1
   expect_line 23
   keys S-F3
-  expect_line 155
+  expect_line 172
   keys C-F10
   expect_line 23
   keys M-F8
-  expect_line 155
+  expect_line 172
   keys Home
   expect_line 23
   # Ctrl+Home and Ctrl+End do nothing.
@@ -282,7 +282,7 @@ case $name in
     chmod +x "$work/mem.com"
     start tmux-256color 80 25
     wait_for "Up/Down choose"
-    keys Down Down Down Enter
+    keys Down Down Down Enter End
     wait_for "Press X to run MEM"
     keys x
     expect_screen link-pause

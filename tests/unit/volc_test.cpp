@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/unit/volume_fixture.h"
+#include "viewer/ProgramLinks.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST(VolumeCompiler, WritesEveryDescriptorField) {
   TestVolume v = CompileVolume(
       "@title My Title\n@scheme 7\n@custom-scheme 01 23 45 67 89\n@left-margin 3\n@menu-style 42\n"
       "@menu-colours 4E 71\n@menu-header First\n@menu-header Second\n@info One\n@info\n@info Three\n"
-      "@page-break {x0C}\n@compress off\nintro\n@section Alpha\na\n@section Beta\nb\nb2\n@section\nc\n"
+      "@page-break {x7C}\n@compress off\nintro\n@section Alpha\na\n@section Beta\nb\nb2\n@section\nc\n"
       "@picture\n@plain-run pic\n@attr-run {a1F}pic\n@end-picture\n");
   InstallVolume(v);
   auto str = [&](uint16_t at) { return std::string((const char*)&v.bytes[at + 1], v.bytes[at]); };
@@ -204,7 +205,7 @@ TEST(VolumeCompiler, WritesEveryDescriptorField) {
   EXPECT_EQ(str(InfoLineAt(1)), "One");
   EXPECT_EQ(str(InfoLineAt(2)), "");
   EXPECT_EQ(str(InfoLineAt(3)), "Three");
-  EXPECT_EQ(DescByte(DescPageBreakChar), 0x0C);
+  EXPECT_EQ(DescByte(DescPageBreakChar), 0x7C);
   EXPECT_EQ(DescByte(DescHasMenuPicture), 1);
   EXPECT_EQ(DescByte(DescMenuPictureLines), 2);
   // Lines one after another, each ended by its CR, from offset 0.
@@ -490,4 +491,104 @@ TEST(Dump, ReadsADamagedVolumeNoFurtherThanItsBlocks) {
   bool noCr = false;
   for (const std::string& p : volc::CheckVolume(v.bytes, v.codes)) noCr |= p.find("no CR") != std::string::npos;
   EXPECT_TRUE(noCr);
+}
+
+// What a message tells the author to write instead, and one message for
+// each faulty line.
+TEST(VolumeCompiler, MessagesSayWhatToWriteInstead) {
+  struct Case {
+    std::string source;
+    int line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"{3*ab}\n", 1, "write {{ for a \"{\""},
+      {"{3*\n", 1, "write {{ for a \"{\""},
+      {"{12x}\n", 1, "write {{ for a \"{\""},
+      {"say “hi\n", 1, "\"“\" (U+201C) is not a code page 437 character: write \" for it"},
+      {"say hi”\n", 1, "\"”\" (U+201D) is not a code page 437 character: write \" for it"},
+      {"it‘s\n", 1, "write ' for it"},
+      {"it’s\n", 1, "write ' for it"},
+      {"a – b\n", 1, "write - for it"},
+      {"a — b\n", 1, "write - for it"},
+      {"© 2026\n", 1, "write (c) for it"},
+      {"Vexlo®\n", 1, "write (R) for it"},
+      {"caf\xE9\n", 1, "convert the source to UTF-8"},
+      {"caf\xE9\n", 1, "byte E9h is \"Θ\", not \"é\""},
+      {"about ~5 MB\n", 1, "@page-break ¶"},
+      {"@page-break {x0C}\nx{ff}y\n", 1, "cannot be 0Ch: {ff} writes that byte"},
+      {"@page-break ♀\nx\n", 1, "cannot be 0Ch: {ff} writes that byte"},
+      {"@page-break {x09}\nx\n", 1, "cannot be 09h: {tab} writes that byte"},
+      {"[Xmas party]: bring herbs.\n", 1, "is written as a plain-run line: @plain-run [X"},
+      {"[Xmas party] bring herbs.\n", 1, "is written as a plain-run line: @plain-run [X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    volc::Diagnostics diags = Errors(c.source);
+    bool found = false;
+    for (const volc::Diagnostic& d : diags)
+      if (d.line == c.line && d.message.find(c.message) != std::string::npos) found = true;
+    EXPECT_TRUE(found) << "expected line " << c.line << ": " << c.message << "\ngot:\n"
+                       << (diags.empty() ? std::string("nothing") : volc::FormatDiagnostic(diags[0]));
+  }
+  // The way those messages give: the line is no link.
+  TestVolume v = CompileVolume("@plain-run [Xmas party]: bring herbs.\n");
+  InstallVolume(v);
+  EXPECT_FALSE(IsLinkLine(1));
+  // A character without an obvious replacement gets none.
+  volc::Diagnostics none = Errors("smørrebrød\n");
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(none[0].message.find("write"), std::string::npos) << none[0].message;
+}
+
+TEST(VolumeCompiler, GivesOneMessageForAFaultyLine) {
+  const std::string cases[] = {
+      "a\rb\n",
+      "caf\xE9 na\xEFve \xE0 la carte\n",
+      "@attr-run {a1F}a\tb\tc\td\n",
+      "@title a\tb\tc\nx\n",
+      "“one” ‘two’\n",
+      "a\rb\r\xE9\n",
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source);
+    volc::Diagnostics diags = Errors(source);
+    ASSERT_EQ(diags.size(), 1u) << volc::FormatDiagnostic(diags[0]) << "\n" << volc::FormatDiagnostic(diags[1]);
+    EXPECT_EQ(diags[0].line, 1);
+  }
+}
+
+// A line that goes on beyond what the viewer can show or search is kept,
+// with a warning; a line within both gets none.
+TEST(VolumeCompiler, WarnsAboutLinesBeyondWhatTheViewerShowsOrSearches) {
+  struct Case {
+    std::string source;
+    int line;
+    std::string warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"x\n{255*w}\n", 0, ""},
+      {"x\n{256*w}\n", 2, "256 characters long; searching sees only the first 255"},
+      {Repeat("\t", 31) + "wwwwwwww\n", 1, "256 characters long"},
+      {"{b}{255*w}{/b}\n", 0, ""},
+      {"@left-margin 80\n{193*w}\n", 0, ""},
+      {"@left-margin 80\n{194*w}\n", 2, "274 columns wide on the screen; the viewer shows the first 273"},
+      {"@left-margin 80\nx\n@plain-run {300*w}\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.substr(0, 60));
+    volc::Build build;
+    volc::Diagnostics diags;
+    ASSERT_TRUE(volc::CompileSources({{"test.txt", c.source}}, build, diags));
+    if (c.warning.empty()) {
+      EXPECT_TRUE(diags.empty()) << volc::FormatDiagnostic(diags[0]);
+      continue;
+    }
+    ASSERT_EQ(diags.size(), 1u);
+    EXPECT_TRUE(diags[0].warning);
+    EXPECT_EQ(diags[0].line, c.line);
+    EXPECT_NE(diags[0].message.find(c.warning), std::string::npos) << diags[0].message;
+    EXPECT_EQ(volc::FormatDiagnostic(diags[0]).rfind("test.txt:" + std::to_string(c.line) + ": warning: ", 0), 0u);
+    EXPECT_FALSE(build.volumes.empty() || build.volumes[0].empty());
+  }
 }

@@ -42,7 +42,9 @@ inline TestVolume CompileVolume(const std::string& source) {
   volc::Diagnostics diags;
   TestVolume v;
   bool ok = volc::CompileSources({{"test.txt", source}}, build, diags);
-  for (const volc::Diagnostic& d : diags) ADD_FAILURE() << volc::FormatDiagnostic(d);
+  // Warnings (lines beyond what the viewer shows) are what some tests build.
+  for (const volc::Diagnostic& d : diags)
+    if (!d.warning) ADD_FAILURE() << volc::FormatDiagnostic(d);
   if (!ok) return v;
   v.bytes = build.volumes[0];
   v.codes = build.codes;

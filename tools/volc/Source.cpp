@@ -1,17 +1,21 @@
 // Reading a manuscript source: characters, tags, directives and lines, with
 // every rule of the format checked and reported by source line.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <set>
 
 #include "tools/volc/volc.h"
 #include "viewer/Colours.h"
 #include "viewer/Manuscript.h"
+#include "viewer/PageDraw.h"
 
 namespace volc {
 
 std::string FormatDiagnostic(const Diagnostic& d) {
-  if (d.line > 0) return d.file + ":" + std::to_string(d.line) + ": " + d.message;
-  return d.file + ": " + d.message;
+  std::string message = (d.warning ? "warning: " : "") + d.message;
+  if (d.line > 0) return d.file + ":" + std::to_string(d.line) + ": " + message;
+  return d.file + ": " + message;
 }
 
 namespace {
@@ -39,10 +43,15 @@ struct Context {
   bool failed = false;
   size_t storedUnits = 0;  // the least the lines so far take stored (StoredUnit a byte)
   bool reportedFull = false;
+  std::set<int> reportedLines;  // one message for each source line: the first
 
   void Error(int line, const std::string& message) {
-    diags->push_back({file, line, message});
+    Report(line, message, false);
     failed = true;
+  }
+  void Warning(int line, const std::string& message) { Report(line, message, true); }
+  void Report(int line, const std::string& message, bool warning) {
+    if (reportedLines.insert(line).second) diags->push_back({file, line, message, warning});
   }
 };
 
@@ -72,6 +81,21 @@ int HexByte(const std::string& s, size_t at) {
   return h < 0 || l < 0 ? -1 : h * 16 + l;
 }
 
+// A plain replacement for a character outside code page 437 that has an
+// obvious one, as the end of its message; empty for the others.
+std::string Replacement(uint32_t c) {
+  static const struct {
+    uint32_t c;
+    const char* with;
+  } Replacements[] = {
+      {0x201C, "\""}, {0x201D, "\""}, {0x2018, "'"},   {0x2019, "'"},
+      {0x2013, "-"},  {0x2014, "-"},  {0x00A9, "(c)"}, {0x00AE, "(R)"},
+  };
+  for (const auto& r : Replacements)
+    if (r.c == c) return std::string(": write ") + r.with + " for it";
+  return "";
+}
+
 // Decodes one source character at S[I] (UTF-8 or code page 437) into a
 // token; advances I. Reports and returns nothing for a character that has
 // no place in a manuscript.
@@ -98,7 +122,9 @@ std::optional<Token> ReadChar(Context& cx, int line, const std::string& s, size_
   }
   if (valid && ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && c < 0x10000))) valid = false;
   if (!valid) {
-    cx.Error(line, "bytes that are not UTF-8 (write \"@encoding cp437\" as the first line for a code page 437 source)");
+    cx.Error(line, "bytes that are not UTF-8: convert the source to UTF-8 (from Latin-1: iconv -f latin1 -t utf-8); "
+                   "\"@encoding cp437\" as the first line is only for a file in code page 437, where for example "
+                   "byte E9h is \"Θ\", not \"é\"");
     i++;
     while (i < s.size() && ((uint8_t)s[i] & 0xC0) == 0x80) i++;
     return std::nullopt;
@@ -112,7 +138,8 @@ std::optional<Token> ReadChar(Context& cx, int line, const std::string& s, size_
   }
   int cp = Cp437FromGlyph(c);
   if (cp < 0) {
-    cx.Error(line, "\"" + s.substr(i - n, n) + "\" (" + CodePoint(c) + ") is not a code page 437 character");
+    cx.Error(line, "\"" + s.substr(i - n, n) + "\" (" + CodePoint(c) + ") is not a code page 437 character" +
+                       Replacement(c));
     return std::nullopt;
   }
   return Token{TokenKind::Char, (uint8_t)cp};
@@ -136,6 +163,27 @@ enum : size_t {
   TextTokenUnits = StoredUnit / CodeLength,
   RunCellUnits = StoredUnit * 2 / 255,
 };
+
+// The tags by name. The bytes they write in a text line are theirs alone:
+// no page-break character may be one of them.
+const struct {
+  const char* name;
+  TokenKind kind;
+  uint8_t value;
+} NamedTags[] = {
+    {"b", TokenKind::Control, BoldOn},      {"/b", TokenKind::Control, BoldOff},
+    {"i", TokenKind::Control, ItalicOn},    {"/i", TokenKind::Control, ItalicOff},
+    {"u", TokenKind::Control, UnderlineOn}, {"/u", TokenKind::Control, UnderlineOff},
+    {"tab", TokenKind::Tab, TabByte},       {"ff", TokenKind::FormFeed, FormFeed},
+    {"page", TokenKind::PageBreak, 0},
+};
+
+// The name of the tag that writes byte B, or null.
+const char* TagWriting(uint8_t b) {
+  for (const auto& n : NamedTags)
+    if (n.kind != TokenKind::PageBreak && n.value == b) return n.name;
+  return nullptr;
+}
 
 // Reads the characters and tags of S into tokens. For a stored line of
 // kind Stored the tokens are counted as they are built: a line that no
@@ -187,7 +235,7 @@ std::vector<Token> Tokenise(Context& cx, int line, const std::string& s, const L
         if (count > 65536) count = 65536;
       }
       if (j >= s.size() || s[j] != '*' || j + 1 >= s.size()) {
-        cx.Error(line, "a repeat is written {N*c}: N copies of the character c");
+        cx.Error(line, "a repeat is written {N*c}: N copies of the character c (write {{ for a \"{\")");
         size_t close = s.find('}', i);
         i = close == std::string::npos ? s.size() : close + 1;
         continue;
@@ -201,7 +249,7 @@ std::vector<Token> Tokenise(Context& cx, int line, const std::string& s, const L
         t = ReadChar(cx, line, s, j);
       }
       if (j >= s.size() || s[j] != '}') {
-        cx.Error(line, "a repeat is written {N*c}: N copies of one character c");
+        cx.Error(line, "a repeat is written {N*c}: N copies of one character c (write {{ for a \"{\")");
         size_t close = s.find('}', j);
         i = close == std::string::npos ? s.size() : close + 1;
         continue;
@@ -221,19 +269,8 @@ std::vector<Token> Tokenise(Context& cx, int line, const std::string& s, const L
     }
     std::string tag = s.substr(i + 1, close - i - 1);
     i = close + 1;
-    static const struct {
-      const char* name;
-      TokenKind kind;
-      uint8_t value;
-    } Named[] = {
-        {"b", TokenKind::Control, BoldOn},           {"/b", TokenKind::Control, BoldOff},
-        {"i", TokenKind::Control, ItalicOn},         {"/i", TokenKind::Control, ItalicOff},
-        {"u", TokenKind::Control, UnderlineOn},      {"/u", TokenKind::Control, UnderlineOff},
-        {"tab", TokenKind::Tab, TabByte},            {"ff", TokenKind::FormFeed, FormFeed},
-        {"page", TokenKind::PageBreak, 0},
-    };
     bool known = false;
-    for (const auto& n : Named) {
+    for (const auto& n : NamedTags) {
       if (tag == n.name) {
         add({n.kind, n.value}, 1);
         known = true;
@@ -335,6 +372,10 @@ bool Attributes(Context& cx, int line, const std::string& arg, const std::string
   return ok;
 }
 
+// The page-break character that messages suggest to a text that uses its
+// own: the pilcrow, byte 14h, which prose rarely holds.
+const uint8_t SuggestedPageBreak = 0x14;
+
 // The meaning a byte has in a text line, for the message when a character
 // written as itself would not show as itself.
 std::string MeaningInTextLine(uint8_t b, uint8_t pageBreak) {
@@ -349,7 +390,9 @@ std::string MeaningInTextLine(uint8_t b, uint8_t pageBreak) {
     case FormFeed: return "the form feed: write {ff} for that";
     case LineEnd: return "the line end";
     default:
-      if (b == pageBreak) return "the page-break character: write {page} for a page break, or choose another with @page-break";
+      if (b == pageBreak)
+        return "the page-break character: write {page} for a page break, or choose another, for example @page-break " +
+               Cp437ToUtf8(b == SuggestedPageBreak ? '~' : SuggestedPageBreak);
       return "";
   }
 }
@@ -370,6 +413,22 @@ size_t TextWidth(const std::string& text, const Manuscript& m) {
     else if (!IsControlByte(b) && b != m.pageBreakChar) w += 1;
   }
   return w;
+}
+
+// A text line that goes on past the last column the sideways scroll
+// brings into view, or past the characters that a search sees (the line
+// buffer's 255: tabs expanded, style bytes dropped), is kept as written,
+// with a warning.
+void WarnBeyondView(Context& cx, const Line& l, const Manuscript& m) {
+  const size_t lastColumn = (size_t)MaxHScrollStep + TabWidth + 80, searched = 255;
+  size_t width = TextWidth(l.text, m), length = 0;
+  for (uint8_t b : l.text) length += b == TabByte ? TabWidth : IsControlByte(b) ? 0 : 1;
+  if (width > lastColumn)
+    cx.Warning(l.sourceLine, "this line is " + std::to_string(width) +
+                                 " columns wide on the screen; the viewer shows the first " + std::to_string(lastColumn));
+  else if (length > searched)
+    cx.Warning(l.sourceLine, "this line is " + std::to_string(length) +
+                                 " characters long; searching sees only the first " + std::to_string(searched));
 }
 
 bool IsBlockedInText(uint8_t b, uint8_t pageBreak) {
@@ -416,13 +475,16 @@ void BuildTextLine(Context& cx, const PendingLine& p, const Manuscript& m, Line&
     }
     LinkParts cut = ParseLinkParts(full), all = ParseLinkParts(whole);
     size_t first = whole.find(']');
+    const std::string noLink = " (a line that begins with \"[X\" but is no link is written as a plain-run line: "
+                               "@plain-run [X...)";
     if (all.colon == std::string::npos)
-      cx.Error(p.sourceLine, "a program link needs a \":\" before its command: [X options :command]label");
+      cx.Error(p.sourceLine, "a program link needs a \":\" before its command: [X options :command]label" + noLink);
     else if (all.close == std::string::npos)
-      cx.Error(p.sourceLine, "a program link needs a \"]\" after its command: the screen would hide the whole line");
+      cx.Error(p.sourceLine,
+               "a program link needs a \"]\" after its command: the screen would hide the whole line" + noLink);
     else if (first != all.close)
       cx.Error(p.sourceLine, "the first \"]\" of a program link must be the one that closes its command: the screen "
-                             "hides the line up to its first \"]\"");
+                             "hides the line up to its first \"]\"" + noLink);
     else if (cut.close != all.close)
       cx.Error(p.sourceLine, "the \"]\" that closes this program link lies beyond the 255th character, where the "
                              "viewer no longer reads the link");
@@ -624,8 +686,10 @@ void PageBreak(SourceState& st, int line, const std::string&, const std::string&
   std::vector<Token> t = Tokenise(cx, line, arg);
   if (t.size() != 1 || (t[0].kind != TokenKind::Char && t[0].kind != TokenKind::Byte)) {
     cx.Error(line, "@page-break takes one character (or {xHH})");
-  } else if (t[0].value == LineEnd || t[0].value == TabByte || IsControlByte(t[0].value)) {
-    cx.Error(line, "the page-break character cannot be " + Hex2(t[0].value) + ": it is a line end, a tab or a style byte");
+  } else if (t[0].value == LineEnd) {
+    cx.Error(line, "the page-break character cannot be 0Dh: it is the line end");
+  } else if (const char* tag = TagWriting(t[0].value)) {
+    cx.Error(line, "the page-break character cannot be " + Hex2(t[0].value) + ": {" + tag + "} writes that byte");
   } else {
     st.m->pageBreakChar = t[0].value;
   }
@@ -716,10 +780,11 @@ bool ParseSource(const std::string& file, const std::string& source, Manuscript&
   std::vector<int> firstLine(DirectiveCount, 0);
   for (size_t k = 0; k < raw.size(); k++) {
     int line = (int)k + 1;
-    const std::string& s = raw[k];
+    std::string s = raw[k];
     if (s.find('\r') != std::string::npos) {
+      // Reported, and read without its CRs, so that the line still counts.
       cx.Error(line, "a CR inside a line (lines end with LF or CR LF)");
-      continue;
+      s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
     }
     if (s.empty() || s[0] != '@') {
       AddLine(st, line, LineKind::Text, s);
@@ -768,6 +833,10 @@ bool ParseSource(const std::string& file, const std::string& source, Manuscript&
       m.lines.push_back(std::move(l));
     }
   }
+  // Warnings only for a source without errors, which is the one written.
+  if (!cx.failed)
+    for (const Line& l : m.lines)
+      if (l.kind == LineKind::Text) WarnBeyondView(cx, l, m);
   return !cx.failed;
 }
 

@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   });
   for (const volc::Diagnostic& d : diags) std::cerr << volc::FormatDiagnostic(d) << "\n";
   if (!ok) {
-    std::cerr << "volc: " << diags.size() << (diags.size() == 1 ? " error" : " errors") << "; nothing written\n";
+    size_t errors = std::count_if(diags.begin(), diags.end(), [](const volc::Diagnostic& d) { return !d.warning; });
+    std::cerr << "volc: " << errors << (errors == 1 ? " error" : " errors") << "; nothing written\n";
     return 1;
   }
 

@@ -14,11 +14,13 @@
 
 namespace volc {
 
-// One message about a source: "file:line: message".
+// One message about a source: "file:line: message", or "file:line: warning:
+// message" for a warning.
 struct Diagnostic {
   std::string file;
   int line;  // 1-based source line; 0 for the file as a whole
   std::string message;
+  bool warning = false;  // the volume is written all the same
 };
 using Diagnostics = std::vector<Diagnostic>;
 std::string FormatDiagnostic(const Diagnostic& d);
