@@ -8,6 +8,14 @@
 // Each SOURCE is a real text in the manuscript format (as
 // bench/info-manuscript.sh or bench/austen-manuscript.py writes one),
 // reported as a volume of its own.
+//
+// Figures of 31 Dec 2026 (stored bytes of the lines and CRs; x gzip -9 of
+// the raw text; the greedy baseline; time to choose the table):
+//   shipped volumes together           9,499   1.621 x  (greedy 1.781 x)   0.2 s
+//   GnuPG manual (Debian gnupg)      298,226   1.833 x  (greedy 1.996 x)   5.6 s
+//   Pride and Prejudice (Debian
+//     r-cran-janeaustenr)            359,469   1.446 x  (greedy 1.623 x)   9.1 s
+//   generated text, 1 MB             406,970   1.340 x  (greedy 1.668 x)  23.1 s
 #include <chrono>
 #include <cstdio>
 #include <fstream>
