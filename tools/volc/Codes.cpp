@@ -442,7 +442,6 @@ struct LazyQueue {
   explicit LazyQueue(const Candidates& c) {
     stamp.assign(c.text.size(), -1);
     raised.assign(c.text.size(), -1);
-    raise = 0;
     bound = c.soloGain;
     for (int id = 0; id < (int)c.text.size(); id++) heap.push({bound[id], -id});
   }
