@@ -2,15 +2,18 @@
 # The search and paging of the real DOS viewer in DOSBox at cycles=fixed
 # 3000, on a real long text, beside a plain assembly scan of the same raw
 # text in the same run:
-#   bench/search-dosbox.sh [BUILD-DIR [TREE]]
+#   [BOOK=gnupg|austen] bench/search-dosbox.sh [BUILD-DIR [TREE]]
 # TREE, when given, is another source tree of the viewer (an earlier
 # version, for a comparison) whose tools/build-viewer.sh builds the viewer
 # measured; the rest comes from this tree and BUILD-DIR.
-# The text is the GnuPG manual of the Debian package gnupg
-# (/usr/share/info/gnupg.info-1.gz and -2.gz, about 590 KB), written as a
-# manuscript by bench/info-manuscript.sh; tools/build-viewer.sh builds the
-# viewer CUSTOM.EXE over it (in BUILD-DIR/bench-gnupg, its time is
-# reported). One DOSBox run then
+# The text (BOOK) is the GnuPG manual of the Debian package gnupg
+# (/usr/share/info/gnupg.info-1.gz and -2.gz, about 590 KB, the default),
+# written as a manuscript by bench/info-manuscript.sh, or Jane Austen's
+# "Pride and Prejudice" from the Debian package r-cran-janeaustenr (about
+# 680 KB, bench/austen-manuscript.py; AUSTEN_RDB names its data file when
+# the package is not installed); tools/build-viewer.sh builds the viewer
+# CUSTOM.EXE over it (in BUILD-DIR/bench-BOOK, its time is reported). One
+# DOSBox run then
 #   - runs RAWSCAN.COM (bench/dos/rawscan.asm, assembled by the build) over the raw text in memory
 #     for each search text: the BIOS ticks of the scan alone;
 #   - installs TICKLOG.COM (bench/dos/ticklog.asm), which notes the tick of
@@ -19,38 +22,50 @@
 #     scope question's Enter to the next wait for a key), then Home and PgDn
 #     from the first page to the last (the ticks from the first PgDn to the
 #     wait after the last).
-# Texts searched: "keyedit" (first on line 12,526 of 13,322), "relax:"
-# (first on line 13,306, the last page) and "noted_here" (not in the text,
-# all of its neighbouring pairs frequent; "_" stands for a blank).
+# Texts searched in the manual: "keyedit" (first on line 12,526 of
+# 13,322), "relax:" (first on line 13,306, the last page) and "noted_here"
+# (not in the text, all of its neighbouring pairs frequent; "_" stands for
+# a blank); in the novel: "pollution" (first on line 13,023 of 13,030),
+# "uniting" (first on the last line) and "noted_here" (not in it either).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 tree=${2:-$root}
-viewer=$build/bench-gnupg
-[ "$tree" = "$root" ] || viewer=$build/bench-gnupg-other
+book=${BOOK:-gnupg}
+viewer=$build/bench-$book
+[ "$tree" = "$root" ] || viewer=$build/bench-$book-other
 rig=$build/tests/e2e
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-texts="keyedit relax: noted_here"
 
-info="/usr/share/info/gnupg.info-1.gz /usr/share/info/gnupg.info-2.gz"
-for f in $info; do
-  [ -f "$f" ] || { echo "search-dosbox: $f is missing (Debian package gnupg)" >&2; exit 1; }
-done
-# shellcheck disable=SC2086
-"$root/bench/info-manuscript.sh" "GnuPG manual" $info >"$tmp/gnupg.txt"
+case $book in
+  gnupg)
+    title="the GnuPG manual (Debian package gnupg)"
+    texts="keyedit relax: noted_here"
+    info="/usr/share/info/gnupg.info-1.gz /usr/share/info/gnupg.info-2.gz"
+    for f in $info; do
+      [ -f "$f" ] || { echo "search-dosbox: $f is missing (Debian package gnupg)" >&2; exit 1; }
+    done
+    # shellcheck disable=SC2086
+    "$root/bench/info-manuscript.sh" "GnuPG manual" $info >"$tmp/book.txt" ;;
+  austen)
+    title="Pride and Prejudice (Debian package r-cran-janeaustenr)"
+    texts="pollution uniting noted_here"
+    "$root/bench/austen-manuscript.py" ${AUSTEN_RDB:+"$AUSTEN_RDB"} >"$tmp/book.txt" ;;
+  *) echo "search-dosbox: BOOK is gnupg or austen" >&2; exit 1 ;;
+esac
 # The raw text: the manuscript's lines as the reader sees them.
-sed -e 1,2d -e 's/{{/{/g' -e 's/^@@/@/' "$tmp/gnupg.txt" >"$tmp/RAW.TXT"
+sed -e 1,2d -e 's/{{/{/g' -e 's/^@@/@/' "$tmp/book.txt" >"$tmp/RAW.TXT"
 lines=$(wc -l <"$tmp/RAW.TXT")
 
 t0=$(date +%s.%N)
-"$tree/tools/build-viewer.sh" "$tmp/gnupg.txt" "$viewer" >"$tmp/build.log" 2>&1 ||
+"$tree/tools/build-viewer.sh" "$tmp/book.txt" "$viewer" >"$tmp/build.log" 2>&1 ||
   { cat "$tmp/build.log" >&2; exit 1; }
 t1=$(date +%s.%N)
 exe=$(find "$viewer" -name CUSTOM.EXE -type f | head -n 1)
 volc=$(find "$viewer" -name volc -type f -perm -u+x | head -n 1)
 t2=$(date +%s.%N)
-"$volc" --out "$tmp/volc" "$tmp/gnupg.txt" >/dev/null
+"$volc" --out "$tmp/volc" "$tmp/book.txt" >/dev/null
 t3=$(date +%s.%N)
 
 dos=$build/bench/dos
@@ -105,7 +120,7 @@ if [ -z "$dir" ] || [ ! -f "$dir/drive-c/TICKS.BIN" ]; then
 fi
 
 echo "Viewer: $tree"
-echo "Text: the GnuPG manual (Debian package gnupg), $(wc -c <"$tmp/RAW.TXT") bytes raw, $lines lines, $(od -An -tu1 -j0 -N1 "$tmp/volc/gnupg.vol" | tr -d ' ') text blocks"
+echo "Text: $title, $(wc -c <"$tmp/RAW.TXT") bytes raw, $lines lines, $(od -An -tu1 -j0 -N1 "$tmp/volc/book.vol" | tr -d ' ') text blocks"
 awk -v b="$t0" -v e="$t1" -v vb="$t2" -v ve="$t3" 'BEGIN {
   printf "Viewer build (tools/build-viewer.sh): %.1f s; the volume compiler alone: %.1f s\n", e - b, ve - vb }'
 echo "DOSBox, cycles=fixed 3000, BIOS ticks of 55 ms:"
