@@ -133,14 +133,18 @@ Expansion Expand(uint8_t b, bool codes) {
   return e;
 }
 
-// The key of a search: two neighbouring characters of SearchTextUpper (one
-// when it has only one), the pair least frequent in the text as far as
-// some lines spread over the text show (SampleLines of them), among the
-// first MaxKeyPairs pairs; between pairs found as often there, the one
-// that no code holds (codes are the text's frequent strings), of the
-// rarest characters.
-enum : uint8_t { SampleLines = 40, MaxKeyPairs = 16 };
-uint8_t KeyFirst, KeySecond;
+// The keys of a search: pairs of neighbouring characters of
+// SearchTextUpper (one key of one character when it has only one). The
+// first key is the pair least frequent in the text as far as some lines
+// spread over the text show (SampleLines of them), among the first
+// MaxKeyPairs pairs; between pairs found as often there, the one that no
+// code holds (codes are the text's frequent strings), of the rarest
+// characters. The others are the next pairs in that order, each one not
+// chosen before, up to KeyCount keys: in prose every pair of a common word
+// is frequent, but few lines give several of them.
+enum : uint8_t { SampleLines = 40, MaxKeyPairs = 16, KeyCount = 6 };
+uint8_t KeyFirst[KeyCount], KeySecond[KeyCount];
+uint8_t Keys;
 bool KeyIsPair;
 
 bool CodeHoldsPair(uint8_t a, uint8_t b) {
@@ -152,12 +156,14 @@ bool CodeHoldsPair(uint8_t a, uint8_t b) {
   return false;
 }
 
-void ChooseKey() {
+void ChooseKeys() {
   uint8_t n = SearchTextUpper.Length();
   uint8_t p[81];  // p[1..n]: the text
   for (uint8_t i = 1; i <= n; i++) p[i] = (uint8_t)SearchTextUpper.At(i);
-  KeyFirst = p[1];
+  Keys = 1;
   KeyIsPair = n >= 2;
+  if (n == 0) return;  // occurs nowhere: MarkStoredBytes marks nothing
+  KeyFirst[0] = p[1];
   if (!KeyIsPair) return;
   uint8_t pairs = n - 1 < MaxKeyPairs ? (uint8_t)(n - 1) : (uint8_t)MaxKeyPairs;
   uint8_t seen[MaxKeyPairs] = {};
@@ -174,46 +180,55 @@ void ChooseKey() {
       }
     }
   }
-  int32_t best = INT32_MAX;
-  for (uint8_t i = 1; i <= pairs; i++) {
-    int cost = seen[i - 1] * 1024 - Rank(p[i]) - Rank(p[i + 1]) - (CodeHoldsPair(p[i], p[i + 1]) ? 0 : 256);
-    if (cost < best) {
-      best = cost;
-      KeyFirst = p[i];
-      KeySecond = p[i + 1];
+  int32_t cost[MaxKeyPairs];
+  for (uint8_t i = 1; i <= pairs; i++)
+    cost[i - 1] = seen[i - 1] * 1024 - Rank(p[i]) - Rank(p[i + 1]) - (CodeHoldsPair(p[i], p[i + 1]) ? 0 : 256);
+  // Each round takes the cheapest pair left and drops it and its repeats.
+  for (Keys = 0; Keys < KeyCount; Keys++) {
+    int32_t best = INT32_MAX;
+    for (uint8_t i = 1; i <= pairs; i++) {
+      if (cost[i - 1] < best) {
+        best = cost[i - 1];
+        KeyFirst[Keys] = p[i];
+        KeySecond[Keys] = p[i + 1];
+      }
     }
+    if (best == INT32_MAX) break;
+    for (uint8_t i = 1; i <= pairs; i++)
+      if (p[i] == KeyFirst[Keys] && p[i + 1] == KeySecond[Keys]) cost[i - 1] = INT32_MAX;
   }
 }
 
-// Marks of the stored bytes for the scan, the two halves of one table on a
-// 256-byte boundary, as FarScan wants them. StartMarks: HoldsKey for a byte whose
-// text holds the key; EndsInFirst for one whose text ends in the key's
-// first character, which holds the pair when the next byte that is no
-// control byte begins with the second; HoldsKey too for the bytes that
-// begin lines of other kinds (runs, raw lines), whose lines are compared
-// whole. NextMarks: BeginsWithSecond for a byte whose text begins with the
+// Marks of the stored bytes for the scans, one table a key, the two halves
+// of a table on a 256-byte boundary, as FarScan wants them. Start marks
+// (the first half): HoldsKey for a byte whose text holds the key;
+// EndsInFirst for one whose text ends in the key's first character, which
+// holds the pair when the next byte that is no control byte begins with
+// the second; HoldsKey too for the bytes that begin lines of other kinds
+// (runs, raw lines), whose lines are compared whole. Next marks (the
+// second half): BeginsWithSecond for a byte whose text begins with the
 // second character, ControlMark for a control byte.
 enum : uint8_t { HoldsKey = 1, EndsInFirst = 2, BeginsWithSecond = 1, ControlMark = 2 };
-alignas(256) uint8_t Marks[512];
-uint8_t* const StartMarks = Marks;
-uint8_t* const NextMarks = Marks + 256;
+alignas(256) uint8_t Marks[KeyCount][512];
 
 void MarkStoredBytes() {
   bool codes = DescByte(DescCompressed) != 0;
   bool empty = SearchTextUpper.Length() == 0;  // occurs nowhere: nothing marked
   for (uint16_t b = 0; b < 256; b++) {
     Expansion e = Expand((uint8_t)b, codes);
-    uint8_t start = 0, next = 0;
-    for (uint8_t i = 0; i < e.length; i++) {
-      if (e.text[i] != KeyFirst) continue;
-      if (!KeyIsPair || (i + 1 < e.length && e.text[i + 1] == KeySecond)) start = HoldsKey;
-      else if (i + 1 == e.length && start == 0) start = EndsInFirst;
+    for (uint8_t k = 0; k < Keys; k++) {
+      uint8_t start = 0, next = 0;
+      for (uint8_t i = 0; i < e.length; i++) {
+        if (e.text[i] != KeyFirst[k]) continue;
+        if (!KeyIsPair || (i + 1 < e.length && e.text[i + 1] == KeySecond[k])) start = HoldsKey;
+        else if (i + 1 == e.length && start == 0) start = EndsInFirst;
+      }
+      if (b == PlainRunMark || b == AttrRunMark || (codes && b == RawLineMark)) start = HoldsKey;
+      if (IsControlByte((uint8_t)b)) next = ControlMark;
+      else if (KeyIsPair && e.length > 0 && e.text[0] == KeySecond[k]) next = BeginsWithSecond;
+      Marks[k][b] = empty ? 0 : start;
+      Marks[k][256 + b] = empty ? 0 : next;
     }
-    if (b == PlainRunMark || b == AttrRunMark || (codes && b == RawLineMark)) start = HoldsKey;
-    if (IsControlByte((uint8_t)b)) next = ControlMark;
-    else if (KeyIsPair && e.length > 0 && e.text[0] == KeySecond) next = BeginsWithSecond;
-    StartMarks[b] = empty ? 0 : start;
-    NextMarks[b] = empty ? 0 : next;
   }
 }
 
@@ -229,26 +244,56 @@ uint16_t StretchEnd(uint16_t first) {
   return stop;
 }
 
-// The first line of First..Stop (a stretch) whose stored bytes give the
-// key, or Stop + 1 when none does. The lines of a block follow one
-// another, each after the line end of the one before, so the bytes from
-// First's start to the start of Stop's successor hold them all; when Stop
-// is the last line of its block its end is not known, and it counts as a
-// line that may hold the text.
-uint16_t FirstPossibleLine(uint16_t first, uint16_t stop) {
+// Whether the line after Line is stored in Line's block, which
+// SelectTextBlock(Line) has selected and which stays selected: the start
+// of that line is then the end of Line's bytes.
+bool SuccessorInBlock(uint16_t line) {
   uint16_t stored = (uint16_t)(TotalLines + DescByte(DescMenuPictureLines));
+  FarPtr block = BlockPtr;
+  bool successor = line < stored && line < MaxStoredLines && (SelectTextBlock((uint16_t)(line + 1)), BlockPtr == block);
+  BlockPtr = block;
+  return successor;
+}
+
+// Whether the Count stored bytes at P give every key but the first, each
+// found by one scan of them.
+bool GivesOtherKeys(FarPtr p, uint16_t count) {
+  for (uint8_t k = 1; k < Keys; k++)
+    if (FarScan(p, count, Marks[k]) == count) return false;
+  return true;
+}
+
+// The first line of First..Stop (a stretch) whose stored bytes give every
+// key, or Stop + 1 when none does: only those lines are fetched. The lines
+// of a block follow one another, each after the line end of the one
+// before, so the bytes from First's start to the start of Stop's
+// successor hold them all; they are scanned for the first key, and each
+// line where it turns up is scanned for the others. When Stop is the last
+// line of its block its end is not known, and it counts as a line that may
+// hold the text.
+uint16_t FirstPossibleLine(uint16_t first, uint16_t stop) {
   SelectTextBlock(first);
   FarPtr block = BlockPtr;
-  bool successor = stop < stored && stop < MaxStoredLines && (SelectTextBlock((uint16_t)(stop + 1)), BlockPtr == block);
-  BlockPtr = block;
+  uint16_t end = SuccessorInBlock(stop) ? (uint16_t)(stop + 1) : stop;
   uint16_t from = (uint16_t)(LineStart(first) - 1);
-  uint16_t to = (uint16_t)(LineStart(successor ? (uint16_t)(stop + 1) : stop) - 1);
+  uint16_t to = (uint16_t)(LineStart(end) - 1);
   if (to < from || to > TextBlockSize) return first;  // out of order: fetched line by line
-  uint16_t at = (uint16_t)(from + FarScan(block + from, (uint16_t)(to - from), Marks));
-  if (at == to) return successor ? (uint16_t)(stop + 1) : stop;
   uint16_t line = first;
-  while (line < stop && LineStart((uint16_t)(line + 1)) <= at + 1) line++;
-  return line;
+  for (;;) {
+    uint16_t at = (uint16_t)(from + FarScan(block + from, (uint16_t)(to - from), Marks[0]));
+    if (at == to) return end;
+    uint16_t next = (uint16_t)(LineStart((uint16_t)(line + 1)) - 1);
+    while (line < stop && next <= at) {
+      line++;
+      from = next;
+      next = (uint16_t)(LineStart((uint16_t)(line + 1)) - 1);
+    }
+    // The bytes From..Next - 1 are Line's, At among them; when the other
+    // keys are not all there, the scan goes on from the next line.
+    if (next < at || GivesOtherKeys(block + from, (uint16_t)(next - from))) return line;
+    line++;
+    from = next;
+  }
 }
 
 // The end of every search that got past its questions.
@@ -323,7 +368,7 @@ void FindText() {
   WriteAt(1, ScreenRows, MessageAttr, " Searching (    ) "_s);
 
   uint16_t firstLine = RepeatSearch ? LastHitLine : SearchFirst;
-  if (SearchTextUpper.Length() != 0) ChooseKey();
+  ChooseKeys();
   MarkStoredBytes();
   uint8_t hit = 0;
   for (SearchLine = firstLine; SearchLine <= SearchLast; SearchLine++) {

@@ -611,3 +611,46 @@ TEST(FindText, FindsTextInCodesRunsRawLinesAndAcrossStyleBytes) {
     EXPECT_EQ(RepeatFrom(c.text, {0, 0}), c.hit) << c.text;
   }
 }
+
+TEST(FindText, FindsOnlyLinesThatGiveEveryPairOfTheText) {
+  // Lines 1..99 make "wx" and "yz" frequent and rare "xy" the first key of
+  // "wxyz", and codes of "awx", "yzd" and "bw"; lines 100..102 each give
+  // two of its three pairs but not the third; lines 103..106 hold it,
+  // across code boundaries, alone and at the line's end.
+  std::string source;
+  const char* fillers[] = {"awx", "yzd", "bw"};
+  for (int i = 1; i < 100; i++) source += std::string(fillers[i % 3]) + "\n";
+  source += "wx yz\nwxy z\nw xyz\nawxyzd\nbwxyzd\nwxyz\nxy wx yz wXYz\n";
+  // The shipped text after them fills the code table with its own strings.
+  std::string text = ReadSource("vexlo1.txt");
+  for (size_t a = 0, b; a < text.size(); a = b + 1) {
+    b = text.find('\n', a);
+    if (b == std::string::npos) b = text.size();
+    std::string line = text.substr(a, b - a);
+    if (line.empty() || line[0] != '@' || line.compare(0, 2, "@@") == 0) source += line + "\n";
+  }
+  StartViewerOn(source);
+  // Whether Line is stored with a code ending in Last right before a byte
+  // whose text begins with Next.
+  auto codeEndsBefore = [](int line, char last, char next) {
+    std::string stored = StoredLine(line);
+    for (size_t i = 0; i + 1 < stored.size(); i++) {
+      uint8_t a = (uint8_t)stored[i], b = (uint8_t)stored[i + 1];
+      if (!IsCodeByte(a) || LoadedVolume().codes[a - FirstCode].back() != last) continue;
+      if (IsCodeByte(b) ? LoadedVolume().codes[b - FirstCode][0] == next : (char)b == next) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(codeEndsBefore(103, 'x', 'y'));
+  ASSERT_TRUE(codeEndsBefore(104, 'w', 'x'));
+  GlobalSearch = true;
+  SearchFirst = 1;
+  SearchLast = TotalLines;
+  Hit from = {0, 0};
+  for (Hit expected : {Hit(103, 2), Hit(104, 2), Hit(105, 1), Hit(106, 10), Hit(0, 0)}) {
+    from = RepeatFrom("WxyZ", from);
+    EXPECT_EQ(from, expected);
+  }
+  ExpectSameHitsAsPlainScan("wxyz");
+  ExpectSameHitsAsPlainScan("x yz");
+}
