@@ -477,17 +477,13 @@ struct LazyQueue {
   }
   // The candidate that saves most now, taken from the queue; -1 when none
   // saves anything.
-  int PopBest(Selection& sel, int& gain) {
+  int PopBest(Selection& sel) {
     while (!heap.empty()) {
       auto [g, negId] = heap.top();
       int id = -negId;
       heap.pop();
       if (sel.inTable[id] || g != bound[id]) continue;  // in the table, or a bound since replaced
-      if (stamp[id] == version) {
-        if (g <= 0) return -1;
-        gain = g;
-        return id;
-      }
+      if (stamp[id] == version) return g > 0 ? id : -1;
       Push(id, sel.Gain(id));
     }
     return -1;
@@ -502,9 +498,8 @@ CodeTable ChooseCodeTable(const std::vector<const Manuscript*>& volumes) {
   Candidates cand = FindCandidates(segs);
   Selection sel(segs, cand);
   LazyQueue queue(cand);
-  int gain;
   while (sel.table.size() < 128) {
-    int id = queue.PopBest(sel, gain);
+    int id = queue.PopBest(sel);
     if (id < 0) break;
     sel.Add(id);
     queue.version++;
@@ -521,7 +516,7 @@ CodeTable ChooseCodeTable(const std::vector<const Manuscript*>& volumes) {
     queue.version++;
     queue.Raise(sel, old, segLoss);
     queue.Push(old, loss);
-    int id = queue.PopBest(sel, gain);
+    int id = queue.PopBest(sel);
     if (id < 0) break;  // the code saved nothing, and nothing else would
     sel.Add(id);
     queue.version++;
