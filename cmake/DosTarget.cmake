@@ -77,3 +77,20 @@ function(vexlo_host_fardata target file)
   set_source_files_properties(${src} PROPERTIES OBJECT_DEPENDS ${file})
   target_sources(${target} PRIVATE ${src})
 endfunction()
+
+# vexlo_com_programs(<list> <dir> <programs...>): assembles each
+# dos/<program>.asm of the calling directory with NASM (VEXLO_NASM) into
+# <dir>/<PROGRAM>.COM, and sets <list> to those files.
+function(vexlo_com_programs list dir)
+  set(coms "")
+  foreach(prog ${ARGN})
+    string(TOUPPER ${prog} name)
+    add_custom_command(OUTPUT ${dir}/${name}.COM
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${VEXLO_NASM} -f bin -w+all -o ${dir}/${name}.COM ${CMAKE_CURRENT_SOURCE_DIR}/dos/${prog}.asm
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dos/${prog}.asm
+      COMMENT "Assembling ${name}.COM" VERBATIM)
+    list(APPEND coms ${dir}/${name}.COM)
+  endforeach()
+  set(${list} ${coms} PARENT_SCOPE)
+endfunction()
