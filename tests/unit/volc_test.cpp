@@ -33,6 +33,13 @@ volc::Diagnostics Errors(const std::string& source) {
   return diags;
 }
 
+// Every message, one a line, for a failure's report.
+std::string Listed(const volc::Diagnostics& diags) {
+  std::string out;
+  for (const volc::Diagnostic& d : diags) out += volc::FormatDiagnostic(d) + "\n";
+  return out;
+}
+
 size_t StoredTextBytes(const std::vector<const volc::Manuscript*>& volumes, const volc::CodeTable& codes) {
   size_t n = 0;
   for (const volc::Manuscript* m : volumes)
@@ -553,7 +560,7 @@ TEST(VolumeCompiler, GivesOneMessageForAFaultyLine) {
   for (const std::string& source : cases) {
     SCOPED_TRACE(source);
     volc::Diagnostics diags = Errors(source);
-    ASSERT_EQ(diags.size(), 1u) << volc::FormatDiagnostic(diags[0]) << "\n" << volc::FormatDiagnostic(diags[1]);
+    ASSERT_EQ(diags.size(), 1u) << Listed(diags);
     EXPECT_EQ(diags[0].line, 1);
   }
 }
