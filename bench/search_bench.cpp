@@ -63,8 +63,7 @@ extern "C" __attribute__((noinline)) uint32_t BenchFetchAll() {
 // fetched, upper-cased and searched, with the per-cent display and the
 // key test on every 80th line, then the failure message.
 extern "C" __attribute__((noinline)) void BenchSearchAll() {
-  SearchText.Assign("CORRESPONDENCE"_s);
-  SearchTextUpper.Assign("CORRESPONDENCE"_s);
+  SetSearchText("CORRESPONDENCE"_s);
   GlobalSearch = true;
   SearchFirst = 1;
   SearchLast = TotalLines;

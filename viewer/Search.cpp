@@ -331,6 +331,13 @@ uint16_t LinkPrefixLength(StrArg text) {
   return (uint16_t)(n + 1);
 }
 
+void SetSearchText(StrArg text) {
+  SearchText.Assign(text);
+  SearchTextUpper.Assign(UpcaseString(SearchText));
+  ChooseKeys();
+  MarkStoredBytes();
+}
+
 void ShowSearchFailed() {
   StrArg message;
   if (RepeatSearch)
@@ -344,13 +351,13 @@ void FindText() {
   StopAutoScroll();
   DialogResult = 0;
   if (!RepeatSearch) {
-    SearchText.Assign(AskLine("Text to find: "_s, SearchText));
+    String<255> text = AskLine("Text to find: "_s, SearchText);
     if (DialogResult == DialogCancelled) {
       DrawBars();
       return;
     }
-    SearchTextUpper.Assign(UpcaseString(SearchText));
     bool accepted = AskScope();
+    SetSearchText(text);
     // The scope follows the answer, or the unchanged scope when cancelled.
     if (GlobalSearch) {
       SearchFirst = 1;
@@ -368,8 +375,6 @@ void FindText() {
   WriteAt(1, ScreenRows, MessageAttr, " Searching (    ) "_s);
 
   uint16_t firstLine = RepeatSearch ? LastHitLine : SearchFirst;
-  ChooseKeys();
-  MarkStoredBytes();
   uint8_t hit = 0;
   for (SearchLine = firstLine; SearchLine <= SearchLast; SearchLine++) {
     bool repeatStart = RepeatSearch && SearchLine == firstLine;

@@ -20,6 +20,9 @@ extern bool RepeatSearch;           // set by the main loop around a repeat
 
 // Characters that the page hides in front of a link line's label.
 uint16_t LinkPrefixLength(StrArg text);
+// Sets SearchText and SearchTextUpper and prepares the scan of the
+// attached volume for that text, which each repeat of it uses.
+void SetSearchText(StrArg text);
 // The search of key F (RepeatSearch clear) or its repeat (RepeatSearch set).
 void FindText();
 // The failure message that fits RepeatSearch and GlobalSearch.

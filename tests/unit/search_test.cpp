@@ -253,8 +253,7 @@ TEST(FindText, LocalSearchWithoutSectionsCoversTheWholeText) {
 
 TEST(FindText, RepeatBeforeAnyHitScansFromLineOne) {
   StartViewerOn(LinesSource(40, {{1, "word at line one"}}));
-  SearchText.Assign(Str("word"));
-  SearchTextUpper.Assign(Str("WORD"));
+  SetSearchText(Str("word"));
   SearchFirst = 1;
   SearchLast = 40;
   Repeat();
@@ -469,8 +468,7 @@ std::vector<Hit> PlainScan(const std::string& upper, int first, int last) {
 // The hit that a repeat from Hit From (line 0 before any hit) finds, as
 // the search reports it; {0, 0} when it fails.
 Hit RepeatFrom(const std::string& text, Hit from) {
-  SearchText.Assign(Str(text));
-  SearchTextUpper.Assign(UpcaseString(Str(text)));
+  SetSearchText(Str(text));
   LastHitLine = (uint16_t)from.first;
   LastHitPos = (uint8_t)from.second;
   Repeat();

@@ -336,8 +336,7 @@ TEST(PlainKeys, RepeatSearchOnlyOnceASearchTextExists) {
     SearchText.Clear();
     EXPECT_FALSE(RunKeys({key})) << std::hex << key;
     EXPECT_EQ(CurLine, 1);
-    SearchText.Assign(Str("line 77"));
-    SearchTextUpper.Assign(Str("LINE 77"));
+    SetSearchText(Str("line 77"));
     GlobalSearch = true;
     SearchFirst = 1;
     SearchLast = 100;
