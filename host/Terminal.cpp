@@ -108,6 +108,9 @@ void Flush() {
 
 void MoveTo(int column, int row) { Append(tiparm(Cap("cup"), row - 1, column - 1)); }
 
+// The rows of the model's screen that the terminal shows.
+int ShownRows() { return ModelRows() > MaxRows ? MaxRows : ModelRows(); }
+
 // The model's cell, as the screen compares it.
 uint16_t ModelCell(int column, int row) { return (uint16_t)(ModelAttr(column, row) << 8 | ModelChar(column, row)); }
 
@@ -328,7 +331,7 @@ void AppendRowText(int row) {
 // What the program has left on the model's screen, written as lines onto
 // the terminal's normal screen: the rows down to the last that holds text.
 void WriteModelText() {
-  int rows = ModelRows() > MaxRows ? MaxRows : ModelRows();
+  int rows = ShownRows();
   int last = 0;
   for (int row = 1; row <= rows; row++)
     for (int column = 1; column <= ScreenColumns; column++)
@@ -380,7 +383,7 @@ void DrawViewerScreen() {
     ReadSize();
     ForgetScreen();
   }
-  int rows = ModelRows() > MaxRows ? MaxRows : ModelRows();
+  int rows = ShownRows();
   if (rows != CellRows) {
     ForgetScreen();
     CellRows = rows;
@@ -422,7 +425,7 @@ void DrawViewerScreen() {
 // written as lines. Any other change, or the next key, brings the viewer's
 // screen back.
 void DrawAfterChild() {
-  int rows = ModelRows() > MaxRows ? MaxRows : ModelRows();
+  int rows = ShownRows();
   for (int row = 1; row <= rows; row++) {
     bool changed = false, wasBlank = true;
     for (int column = 1; column <= ScreenColumns; column++) {
@@ -549,7 +552,7 @@ uint16_t RunHostChild(const ModelChildRun& run) {
   Append(Cap("smkx"));
   Flush();
   Shown = AfterChild;
-  int rows = ModelRows() > MaxRows ? MaxRows : ModelRows();
+  int rows = ShownRows();
   for (int row = 1; row <= rows; row++)
     for (int column = 1; column <= ScreenColumns; column++)
       ChildEndCells[(row - 1) * ScreenColumns + column - 1] = ModelCell(column, row);
