@@ -419,6 +419,12 @@ void DrawViewerScreen() {
   Flush();
 }
 
+// Takes the model's row as what the normal screen shows of it.
+void KeepChildEndRow(int row) {
+  for (int column = 1; column <= ScreenColumns; column++)
+    ChildEndCells[(row - 1) * ScreenColumns + column - 1] = ModelCell(column, row);
+}
+
 // After a child program the screen stays on the normal screen, below the
 // child's output, while the model adds only text on rows that were blank
 // when the child ended (a message such as "Press any key"): those rows are
@@ -440,8 +446,7 @@ void DrawAfterChild() {
       return;
     }
     AppendRowText(row);
-    for (int column = 1; column <= ScreenColumns; column++)
-      ChildEndCells[(row - 1) * ScreenColumns + column - 1] = ModelCell(column, row);
+    KeepChildEndRow(row);
   }
   Flush();
 }
@@ -552,10 +557,7 @@ uint16_t RunHostChild(const ModelChildRun& run) {
   Append(Cap("smkx"));
   Flush();
   Shown = AfterChild;
-  int rows = ShownRows();
-  for (int row = 1; row <= rows; row++)
-    for (int column = 1; column <= ScreenColumns; column++)
-      ChildEndCells[(row - 1) * ScreenColumns + column - 1] = ModelCell(column, row);
+  for (int row = 1; row <= ShownRows(); row++) KeepChildEndRow(row);
   return started ? 0 : 11;
 }
 
