@@ -319,10 +319,13 @@ void PrepareGiveBack() {
   GiveBackAfterChild = common;
 }
 
+// A character that shows as nothing.
+bool Blank(uint8_t ch) { return ch == ' ' || ch == 0; }
+
 // A row of the model's screen as plain text, without the blanks at its end.
 void AppendRowText(int row) {
   int last = ScreenColumns;
-  while (last > 0 && (ModelChar(last, row) == ' ' || ModelChar(last, row) == 0)) last--;
+  while (last > 0 && Blank(ModelChar(last, row))) last--;
   for (int column = 1; column <= last; column++) AppendGlyph(ModelChar(column, row));
   EndLineDrawing();
   Append("\r\n");
@@ -335,7 +338,7 @@ void WriteModelText() {
   int last = 0;
   for (int row = 1; row <= rows; row++)
     for (int column = 1; column <= ScreenColumns; column++)
-      if (ModelChar(column, row) != ' ' && ModelChar(column, row) != 0) last = row;
+      if (!Blank(ModelChar(column, row))) last = row;
   for (int row = 1; row <= last; row++) AppendRowText(row);
   Flush();
 }
@@ -437,7 +440,7 @@ void DrawAfterChild() {
     for (int column = 1; column <= ScreenColumns; column++) {
       uint16_t then = ChildEndCells[(row - 1) * ScreenColumns + column - 1];
       changed |= then != ModelCell(column, row);
-      wasBlank &= (then & 0xFF) == ' ' || (then & 0xFF) == 0;
+      wasBlank &= Blank((uint8_t)then);
     }
     if (!changed) continue;
     if (!wasBlank) {
