@@ -108,6 +108,9 @@ void Flush() {
 
 void MoveTo(int column, int row) { Append(tiparm(Cap("cup"), row - 1, column - 1)); }
 
+// The rows of the model's screen that the terminal shows.
+int ShownRows() { return ModelRows() > MaxRows ? MaxRows : ModelRows(); }
+
 // The model's cell, as the screen compares it.
 uint16_t ModelCell(int column, int row) { return (uint16_t)(ModelAttr(column, row) << 8 | ModelChar(column, row)); }
 
@@ -316,10 +319,13 @@ void PrepareGiveBack() {
   GiveBackAfterChild = common;
 }
 
+// A character that shows as nothing.
+bool Blank(uint8_t ch) { return ch == ' ' || ch == 0; }
+
 // A row of the model's screen as plain text, without the blanks at its end.
 void AppendRowText(int row) {
   int last = ScreenColumns;
-  while (last > 0 && (ModelChar(last, row) == ' ' || ModelChar(last, row) == 0)) last--;
+  while (last > 0 && Blank(ModelChar(last, row))) last--;
   for (int column = 1; column <= last; column++) AppendGlyph(ModelChar(column, row));
   EndLineDrawing();
   Append("\r\n");
@@ -328,11 +334,11 @@ void AppendRowText(int row) {
 // What the program has left on the model's screen, written as lines onto
 // the terminal's normal screen: the rows down to the last that holds text.
 void WriteModelText() {
-  int rows = ModelRows() > MaxRows ? MaxRows : ModelRows();
+  int rows = ShownRows();
   int last = 0;
   for (int row = 1; row <= rows; row++)
     for (int column = 1; column <= ScreenColumns; column++)
-      if (ModelChar(column, row) != ' ' && ModelChar(column, row) != 0) last = row;
+      if (!Blank(ModelChar(column, row))) last = row;
   for (int row = 1; row <= last; row++) AppendRowText(row);
   Flush();
 }
@@ -380,7 +386,7 @@ void DrawViewerScreen() {
     ReadSize();
     ForgetScreen();
   }
-  int rows = ModelRows() > MaxRows ? MaxRows : ModelRows();
+  int rows = ShownRows();
   if (rows != CellRows) {
     ForgetScreen();
     CellRows = rows;
@@ -416,19 +422,25 @@ void DrawViewerScreen() {
   Flush();
 }
 
+// Takes the model's row as what the normal screen shows of it.
+void KeepChildEndRow(int row) {
+  for (int column = 1; column <= ScreenColumns; column++)
+    ChildEndCells[(row - 1) * ScreenColumns + column - 1] = ModelCell(column, row);
+}
+
 // After a child program the screen stays on the normal screen, below the
 // child's output, while the model adds only text on rows that were blank
 // when the child ended (a message such as "Press any key"): those rows are
 // written as lines. Any other change, or the next key, brings the viewer's
 // screen back.
 void DrawAfterChild() {
-  int rows = ModelRows() > MaxRows ? MaxRows : ModelRows();
+  int rows = ShownRows();
   for (int row = 1; row <= rows; row++) {
     bool changed = false, wasBlank = true;
     for (int column = 1; column <= ScreenColumns; column++) {
       uint16_t then = ChildEndCells[(row - 1) * ScreenColumns + column - 1];
       changed |= then != ModelCell(column, row);
-      wasBlank &= (then & 0xFF) == ' ' || (then & 0xFF) == 0;
+      wasBlank &= Blank((uint8_t)then);
     }
     if (!changed) continue;
     if (!wasBlank) {
@@ -437,8 +449,7 @@ void DrawAfterChild() {
       return;
     }
     AppendRowText(row);
-    for (int column = 1; column <= ScreenColumns; column++)
-      ChildEndCells[(row - 1) * ScreenColumns + column - 1] = ModelCell(column, row);
+    KeepChildEndRow(row);
   }
   Flush();
 }
@@ -549,10 +560,7 @@ uint16_t RunHostChild(const ModelChildRun& run) {
   Append(Cap("smkx"));
   Flush();
   Shown = AfterChild;
-  int rows = ModelRows() > MaxRows ? MaxRows : ModelRows();
-  for (int row = 1; row <= rows; row++)
-    for (int column = 1; column <= ScreenColumns; column++)
-      ChildEndCells[(row - 1) * ScreenColumns + column - 1] = ModelCell(column, row);
+  for (int row = 1; row <= ShownRows(); row++) KeepChildEndRow(row);
   return started ? 0 : 11;
 }
 
