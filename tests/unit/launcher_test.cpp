@@ -393,7 +393,7 @@ TEST_F(Launcher, ASwappedRunNamesItsSwapFileWhileTheChildRuns) {
     ModelExecReset();
     ModelSetEms(ModelEmsConfig{ems});
     ModelSetChild(LooksForItsParentsFile);
-    SeenLive = !ems;
+    SeenLive = ems;  // the opposite of what the child is to see
     Execute("CHILD");
     EXPECT_EQ(ExecResult, ExecOk);
     ASSERT_EQ(ModelChildRuns().size(), 1u);
