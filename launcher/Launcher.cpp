@@ -122,10 +122,7 @@ String<3> Extension(StrArg name) {
     if (c == '\\' || c == ':') dot = 0;
   }
   if (dot == 0 || n - dot > 3) return ext;
-  for (uint16_t i = dot + 1; i <= n; i++) {
-    char c = StrChar(name, (uint8_t)i);
-    ext.Append((char)(c >= 'a' && c <= 'z' ? c - 0x20 : c));
-  }
+  for (uint16_t i = dot + 1; i <= n; i++) ext.Append((char)Upcase(StrChar(name, (uint8_t)i)));
   return ext;
 }
 

@@ -38,7 +38,8 @@ void ExecuteProgram(StrArg progName, StrArg params, bool noSwap);
 bool CurrentDriveIsFixedDisk();
 
 // The swap file of FileTime (a packed DOS date and time) was left behind
-// by an earlier run. Only a file that no live program names counts so.
+// by an earlier run, by its date alone; the naming search erases such a
+// file only when no live program names it (SwapFileIsLive).
 bool SwapFileIsStale(uint32_t fileTime);
 
 // A swapped-out program keeps its swap file's name (at most 15 characters

@@ -74,6 +74,9 @@ TEST_F(Launcher, NamesAreFoundAsPassedOrAlongPathComBeforeExe) {
   }
 }
 
+// A name as long as a string can be, with no "." in it.
+const std::string LongestName(255, 'A');
+
 TEST_F(Launcher, ANameFoundNowhereIsNotFound) {
   const struct {
     const char* what;
@@ -83,6 +86,7 @@ TEST_F(Launcher, ANameFoundNowhereIsNotFound) {
       {"missing", "NOPROG", {}},
       {"with a dot, no extension added", "TOOL.BAT", {"BIN\\TOOL.BAT.COM", "TOOL.COM"}},
       {"empty", "", {"BIN\\.COM"}},
+      {"255 characters", LongestName.c_str(), {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -393,7 +397,7 @@ TEST_F(Launcher, ASwappedRunNamesItsSwapFileWhileTheChildRuns) {
     ModelExecReset();
     ModelSetEms(ModelEmsConfig{ems});
     ModelSetChild(LooksForItsParentsFile);
-    SeenLive = !ems;
+    SeenLive = ems;  // the opposite of what the child is to see
     Execute("CHILD");
     EXPECT_EQ(ExecResult, ExecOk);
     ASSERT_EQ(ModelChildRuns().size(), 1u);
